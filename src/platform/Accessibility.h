@@ -65,7 +65,8 @@ public:
     // The element of the application with this process id (never absent; requests
     // to it fail when the process does not exist).
     virtual ElementRef createApplication(ProcessID pid) = 0;
-    virtual AXCopyResult copyAttributeValue(const ElementRef& element, std::string_view attribute) = 0;
+    virtual AXCopyResult copyAttributeValue(const ElementRef& element,
+                                            std::string_view attribute) = 0;
     virtual AXCopyResult copyActionNames(const ElementRef& element) = 0;
     virtual AXError performAction(const ElementRef& element, std::string_view action) = 0;
     virtual AXError setMessagingTimeout(const ElementRef& element, float seconds) = 0;

@@ -35,7 +35,8 @@ public:
 
     virtual OSStatus copySelf(std::uint32_t flags, CodeRef& code) = 0;
     virtual OSStatus checkValidity(const CodeRef& code, std::uint32_t flags) = 0;
-    virtual OSStatus copyStaticCode(const CodeRef& code, std::uint32_t flags, CodeRef& staticCode) = 0;
+    virtual OSStatus copyStaticCode(const CodeRef& code, std::uint32_t flags,
+                                    CodeRef& staticCode) = 0;
     // The information comes back loosely typed (normally a dictionary).
     virtual OSStatus copySigningInformation(const CodeRef& staticCode, std::uint32_t flags,
                                             std::optional<Value>& information) = 0;

@@ -63,7 +63,8 @@ public:
     // A null-type event at the cursor's current location; `source` may be null.
     virtual EventRef createEvent(const EventSourceRef& source) = 0;
 
-    virtual void setLocalEventsSuppressionInterval(const EventSourceRef& source, double seconds) = 0;
+    virtual void setLocalEventsSuppressionInterval(const EventSourceRef& source,
+                                                   double seconds) = 0;
     virtual void setLocalEventsFilterDuringSuppressionState(const EventSourceRef& source,
                                                             EventFilterMask filter,
                                                             EventSuppressionState state) = 0;
@@ -72,8 +73,8 @@ public:
     virtual void postToPid(ProcessID pid, const EventRef& event) = 0;
 
     virtual EventTapRef createTap(EventTapLocation location, EventTapPlacement placement,
-                                  EventTapOptions options, EventMask mask, EventTapCallback callback,
-                                  void* userInfo) = 0;
+                                  EventTapOptions options, EventMask mask,
+                                  EventTapCallback callback, void* userInfo) = 0;
     virtual EventTapRef createTapForPid(ProcessID pid, EventTapPlacement placement,
                                         EventTapOptions options, EventMask mask,
                                         EventTapCallback callback, void* userInfo) = 0;

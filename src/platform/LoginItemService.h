@@ -27,7 +27,8 @@ public:
     virtual int status() const = 0;
     // Absent on success.
     virtual std::optional<PlatformError> registerMainApp() = 0;
-    virtual void unregisterMainApp(std::function<void(std::optional<PlatformError>)> completion) = 0;
+    virtual void unregisterMainApp(
+        std::function<void(std::optional<PlatformError>)> completion) = 0;
     virtual void openSystemSettingsLoginItems() = 0;
 };
 

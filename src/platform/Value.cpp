@@ -12,7 +12,8 @@ std::optional<Int> exactInteger(const Value& v) {
     if (const auto* i = v.get<std::int64_t>()) {
         if (*i < static_cast<std::int64_t>(std::numeric_limits<Int>::min())) return std::nullopt;
         if constexpr (std::numeric_limits<Int>::max() < std::numeric_limits<std::int64_t>::max()) {
-            if (*i > static_cast<std::int64_t>(std::numeric_limits<Int>::max())) return std::nullopt;
+            if (*i > static_cast<std::int64_t>(std::numeric_limits<Int>::max()))
+                return std::nullopt;
         }
         return static_cast<Int>(*i);
     }

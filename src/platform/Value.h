@@ -62,16 +62,16 @@ using Bytes = std::vector<std::uint8_t>;
 // Accessibility attribute). Callers must check what they got: the typed accessors
 // answer absent for any other kind of value, so every type check is real code.
 struct Value {
-    using Storage = std::variant<bool, std::int64_t, double, std::string, Bytes, ElementRef, AXValue,
-                                 ValueArray, ValueDictionary>;
+    using Storage = std::variant<bool, std::int64_t, double, std::string, Bytes, ElementRef,
+                                 AXValue, ValueArray, ValueDictionary>;
     Storage storage;
 
     Value() : storage(false) {}
     template <typename T>
-        requires std::is_constructible_v<Storage, T&&>
-    Value(T&& v) : storage(std::forward<T>(v)) {}  // NOLINT(google-explicit-constructor)
-    Value(int v) : storage(std::int64_t{v}) {}      // NOLINT(google-explicit-constructor)
-    Value(unsigned v) : storage(std::int64_t{v}) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Storage, T&&> Value(T&& v)
+        : storage(std::forward<T>(v)) {}               // NOLINT(google-explicit-constructor)
+    Value(int v) : storage(std::int64_t{v}) {}         // NOLINT(google-explicit-constructor)
+    Value(unsigned v) : storage(std::int64_t{v}) {}    // NOLINT(google-explicit-constructor)
     Value(const char* v) : storage(std::string(v)) {}  // NOLINT(google-explicit-constructor)
 
     template <typename T>
