@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/Events.h"
+#include "platform/Platform.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimClock.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velomar::sim {
+
+class SimWorldState;
+class SimAccessibility;
+class SimWindowServer;
+class SimEvents;
+class SimInput;
+class SimScreens;
+class SimStatusBar;
+class SimWorkspace;
+class SimLoginItems;
+class SimCodeSigning;
+class SimProcess;
+
+// One status item window as the window server holds it (window-server coordinates).
+struct StatusWindowInfo {
+    WindowID id = nullWindowID;
+    ProcessID ownerPid = 0;  // the drawing process (a host's pid for hosted items)
+    ProcessID appPid = 0;    // the application the item belongs to
+    Rect frame;
+    bool own = false;     // one of this process's own status items
+    bool lifted = false;  // picked up by a Command-drag and not yet dropped
+    int index = -1;       // index among the application's status items (own items: -1)
+};
+
+// An event as it was posted.
+struct PostedEvent {
+    enum class Where { session, pid };
+    Where where = Where::session;
+    EventTapLocation tapLocation = EventTapLocation::session;  // for `session`
+    ProcessID pid = 0;                                         // for `pid`
+    EventType type = EventType::null;
+    Point location;
+    EventFlags flags = 0;
+    std::map<EventField, std::int64_t> fields;
+    std::int64_t field(EventField f) const {
+        auto it = fields.find(f);
+        return it == fields.end() ? 0 : it->second;
+    }
+};
+
+// An event that reached a process's own event handling (past its taps).
+struct ReceivedEvent {
+    ProcessID pid = 0;
+    EventType type = EventType::null;
+    Point location;
+    EventFlags flags = 0;
+    std::int64_t window = 0;    // field 91
+    std::int64_t userData = 0;  // field 42
+};
+
+// One performed Accessibility action.
+struct PressRecord {
+    ProcessID pid = 0;
+    int itemIndex = -1;
+    std::string action;
+    AXError result = AXError::success;
+    bool menuOpened = false;
+};
+
+// The simulated macOS desktop: one implementation of every platform interface over
+// one shared, thread-safe model of the desktop, plus the controls a test (or the
+// Linux desktop window) uses to change that desktop while the system runs.
+//
+// Thread safety: every method may be called from any thread. Tap callbacks and
+// screen observers run on the main scheduler of the Dispatch given at construction.
+class SimDesktop {
+public:
+    SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch);
+    ~SimDesktop();
+    SimDesktop(const SimDesktop&) = delete;
+    SimDesktop& operator=(const SimDesktop&) = delete;
+
+    // The services, with the construction-time Dispatch.
+    Platform platform();
+    // The services, handing out `dispatch` as the platform's Dispatch.
+    Platform platform(Dispatch& dispatch);
+
+    // --- Menu bar and windows -----------------------------------------------------
+    // Status windows from right to left (the lifted one, if any, last).
+    std::vector<StatusWindowInfo> statusWindows() const;
+    std::optional<StatusWindowInfo> statusWindow(WindowID id) const;
+    // The window of an application's status item by its index in the application's list.
+    std::optional<StatusWindowInfo> statusWindowOf(ProcessID appPid, int itemIndex) const;
+    // The windows of this process's own status items, oldest first.
+    std::vector<StatusWindowInfo> ownStatusWindows() const;
+    double menuBarHeight() const;
+    // Frame of an application's status item as the Accessibility interface reports it.
+    std::optional<Rect> accessibilityFrame(ProcessID appPid, int itemIndex) const;
+
+    // --- Applications ---------------------------------------------------------------
+    void launch(ApplicationSpec app);  // its items enter at the left end
+    void quit(ProcessID pid);
+    bool isRunning(ProcessID pid) const;
+    // Adds an item at the left end of the menu bar; answers its index.
+    int addStatusItem(ProcessID pid, StatusItemSpec item);
+    void removeStatusItem(ProcessID pid, int itemIndex);
+    // Replaces an item's attribute (AXTitle, AXDescription, AXHelp, AXIdentifier,
+    // AXRole); absent removes it.
+    void setStatusItemAttribute(ProcessID pid, int itemIndex, std::string_view attribute,
+                                std::optional<Value> value);
+    void setStatusItemWidth(ProcessID pid, int itemIndex, double width);
+    void setApplicationFaults(ProcessID pid, bool hangs, bool ignoresEvents, bool refusesDrag);
+
+    // --- Screens ----------------------------------------------------------------------
+    void setScreens(std::vector<Screen> screens);
+    void addScreen(Screen screen);
+    void removeScreen(std::size_t index);
+
+    // --- Trust, input, cursor ----------------------------------------------------------
+    void setTrusted(bool trusted);
+    Point cursorLocation() const;  // window-server coordinates
+    int cursorHideCount() const;   // > 0 while hidden
+    std::vector<Point> warps() const;
+    // Hold or release a mouse button; `until` releases it when the clock reaches it.
+    void setMouseButtonHeld(MouseButton button, bool held);
+    void holdMouseButtonUntil(MouseButton button, TimePoint until);
+    void setModifierFlags(EventFlags flags);
+
+    // --- Events --------------------------------------------------------------------
+    std::vector<PostedEvent> postedEvents() const;
+    std::vector<ReceivedEvent> receivedEvents() const;
+    std::size_t liveTaps() const;
+    std::size_t enabledTaps() const;
+    std::size_t liveRunLoopSources() const;
+    std::size_t runLoopSourcesInRunLoop() const;
+    std::size_t liveEventSources() const;
+    std::size_t liveEvents() const;
+    void setFaults(FaultSpec faults);
+    FaultSpec faults() const;
+
+    // --- Accessibility ------------------------------------------------------------------
+    std::vector<PressRecord> presses() const;
+    // The element's messaging timeout in seconds (6 until set).
+    float messagingTimeout(const ElementRef& element) const;
+    // The element of an application's status item, as AXChildren hands it out.
+    ElementRef statusItemElement(ProcessID pid, int itemIndex) const;
+
+    // --- Workspace, login items, code signing, process ---------------------------------
+    std::vector<std::string> openedURLs() const;
+    int loginItemsSettingsOpenCount() const;
+    void setLogin(LoginSpec login);
+    LoginSpec login() const;
+    void setCodeSigning(CodeSigningSpec codeSigning);
+    void setArguments(std::vector<std::string> arguments);
+    void setPreferredLanguages(std::vector<std::string> languages);
+    void setApplicationSupport(std::optional<std::string> path);
+
+    SimClock& clock() { return clock_; }
+
+private:
+    SimClock& clock_;
+    Dispatch& dispatch_;
+    std::shared_ptr<SimWorldState> state_;
+    std::unique_ptr<SimAccessibility> accessibility_;
+    std::unique_ptr<SimWindowServer> windowServer_;
+    std::unique_ptr<SimEvents> events_;
+    std::unique_ptr<SimInput> input_;
+    std::unique_ptr<SimScreens> screens_;
+    std::unique_ptr<SimStatusBar> statusBar_;
+    std::unique_ptr<SimWorkspace> workspace_;
+    std::unique_ptr<SimLoginItems> loginItems_;
+    std::unique_ptr<SimCodeSigning> codeSigning_;
+    std::unique_ptr<SimProcess> process_;
+};
+
+}  // namespace velomar::sim
