@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/Identifiers.h"
+#include "platform/Point.h"
+#include "platform/Rect.h"
+#include "rules/ItemRecord.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Pure rules over item records and rectangles. Nothing here keeps state or touches the platform
+// apart from ICU's collation; every function may run on any thread.
+//
+// Text rules follow ICU's default locale at the time of the call (icu::Locale::getDefault()).
+// Rectangles are in window-server coordinates: origin top-left of the main display, y down.
+namespace velomar::ItemLogic {
+
+// The records the panel lists, in display order. An empty (after trimming) query lists the
+// records whose membership in `hiddenIDs` equals `hiddenOnly`; a non-empty query searches
+// visible and hidden records together, whatever `hiddenOnly` says.
+std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
+                             bool hiddenOnly, const IdentitySet& hiddenIDs,
+                             const IdentitySet& favorites);
+
+// Search and order: keeps the records that match the trimmed query (application + " " + title,
+// case-, diacritic-insensitive and locale-aware) and, with `hiddenOnly`, are possiblyHidden; then
+// sorts them stably: favourites first, application name Finder-style, then id by code point.
+std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
+                                 bool hiddenOnly, const IdentitySet& favorites);
+
+// Merges a fresh scan with the previously known items. Every live fresh item is in the result
+// once (a later fresh item wins over an earlier one of the same identity); a cached item survives
+// only while its identity is in `hiddenIDs` and it is alive, and the first cached item of an
+// identity wins. `isAlive` is asked about a cached item only once its identity has passed.
+// The result is in first-seen order (cached survivors, then new fresh items); callers that need
+// display order go through list().
+//
+// `id(item)` yields the identity (anything convertible to std::string_view); `isAlive(item)` a
+// bool. Item needs only to be copy-constructible.
+template <typename Item, typename IdFn, typename AliveFn>
+std::vector<Item> mergeDiscovered(const std::vector<Item>& fresh, const std::vector<Item>& cached,
+                                  const IdentitySet& hiddenIDs, IdFn id, AliveFn isAlive) {
+    std::vector<const Item*> slots;
+    std::unordered_map<std::string, std::size_t> slotOf;
+    slots.reserve(fresh.size() + cached.size());
+    slotOf.reserve(fresh.size() + cached.size());
+
+    for (const Item& item : cached) {
+        std::string identity(std::string_view(id(item)));
+        if (!hiddenIDs.contains(identity) || !isAlive(item)) continue;
+        if (slotOf.try_emplace(std::move(identity), slots.size()).second) slots.push_back(&item);
+    }
+    for (const Item& item : fresh) {
+        if (!isAlive(item)) continue;
+        auto [it, inserted] =
+            slotOf.try_emplace(std::string(std::string_view(id(item))), slots.size());
+        if (inserted) {
+            slots.push_back(&item);
+        } else {
+            slots[it->second] = &item;
+        }
+    }
+
+    std::vector<Item> merged;
+    merged.reserve(slots.size());
+    for (const Item* item : slots) merged.push_back(*item);
+    return merged;
+}
+
+// True when the item cannot be seen in its present place: no frame, an empty frame, a frame no
+// screen wholly contains, or one that touches a camera housing.
+bool possiblyHidden(const std::optional<Rect>& frame, std::span<const Rect> screens,
+                    std::span<const Rect> notches);
+
+// True when the window (on `layer`, owned by `windowPID`) can be the one drawing the status item
+// at `itemFrame` owned by `ownerPID`. Windows drawn by a host process count as the owner's.
+bool matchesStatusWindow(const std::optional<Rect>& itemFrame, const Rect& windowFrame,
+                         ProcessID windowPID, ProcessID ownerPID,
+                         const std::set<ProcessID>& hostPIDs, std::int64_t layer);
+
+// True when an icon move can be counted as done. `frame` is the icon's current window frame,
+// `boundary` the separator's frame, `hidden` whether the move was a hide; `mainFrame` (our own
+// status item) adds the "sits right next to it" test for a show.
+bool moveConfirmed(const std::optional<Rect>& frame, const Rect& boundary, bool hidden,
+                   std::span<const Rect> screens, std::span<const Rect> notches,
+                   const std::optional<Rect>& mainFrame);
+
+// Where to drop an icon being shown again: left of our own item by one and a half icon widths
+// (at least one point), at its vertical centre.
+Point restoreDropPoint(const Rect& mainFrame, double itemWidth);
+
+// Whether an application's status items are listed at all: not ours, not Control Center's.
+bool includesMenuItems(const std::optional<std::string>& bundleIdentifier);
+
+}  // namespace velomar::ItemLogic
