@@ -1,0 +1,176 @@
+#include "platform/linux/XdgAutostartLoginItems.h"
+
+#include "platform/linux/DetachedProcess.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace velomar {
+
+namespace {
+
+PlatformError errorFrom(int error) {
+    return PlatformError{error, std::generic_category().message(error)};
+}
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The Exec value for one program path. The path is always quoted, so spaces need
+// nothing more; inside the quotes ", `, $ and \ take a backslash, and a literal %
+// is doubled so it is not read as a field code. Then comes the escaping every
+// string value gets (backslash and control characters), applied on top.
+std::string execValue(const std::string& program) {
+    std::string quoted = "\"";
+    for (char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        if (c == '%') quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+
+    std::string value;
+    for (char c : quoted) {
+        switch (c) {
+            case '\\':
+                value += "\\\\";
+                break;
+            case '\n':
+                value += "\\n";
+                break;
+            case '\t':
+                value += "\\t";
+                break;
+            case '\r':
+                value += "\\r";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value;
+}
+
+std::string desktopEntry(const std::filesystem::path& executable) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Velomar\n"
+           "Exec=" +
+           execValue(executable.string()) +
+           "\n"
+           "Terminal=false\n";
+}
+
+// Hidden=true in the main group switches the entry off.
+bool isHidden(std::istream& entry) {
+    std::string line;
+    bool inMainGroup = false;
+    while (std::getline(entry, line)) {
+        std::string_view text = trimmed(line);
+        if (text.starts_with('[')) {
+            inMainGroup = text == "[Desktop Entry]";
+            continue;
+        }
+        if (!inMainGroup || text.starts_with('#')) continue;
+        std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (trimmed(text.substr(0, equals)) == "Hidden" &&
+            trimmed(text.substr(equals + 1)) == "true") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Written in place; a write that fails removes what it began, so an entry is
+// either whole or gone.
+std::optional<PlatformError> writeEntry(const std::filesystem::path& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errorFrom(errno);
+    std::optional<PlatformError> failure;
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failure = errorFrom(errno);
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0 && !failure) failure = errorFrom(errno);
+    if (failure) ::unlink(path.c_str());
+    return failure;
+}
+
+}  // namespace
+
+XdgAutostartLoginItems::Environment XdgAutostartLoginItems::currentEnvironment(
+    const LinuxEnvironmentReader& variables) {
+    Environment environment;
+    environment.configHome = variables.configHome();
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && executable.is_absolute()) environment.executable = executable;
+    environment.launch = spawnDetached;
+    return environment;
+}
+
+XdgAutostartLoginItems::XdgAutostartLoginItems(std::string bundleIdentifier,
+                                               Environment environment)
+    : bundleIdentifier_(std::move(bundleIdentifier)), environment_(std::move(environment)) {}
+
+std::optional<std::filesystem::path> XdgAutostartLoginItems::entryPath() const {
+    if (!environment_.configHome) return std::nullopt;
+    return *environment_.configHome / "autostart" / (bundleIdentifier_ + ".desktop");
+}
+
+int XdgAutostartLoginItems::status() const {
+    std::optional<std::filesystem::path> path = entryPath();
+    if (!environment_.executable || !path) return login_item_status::notFound;
+
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error)) return login_item_status::notRegistered;
+    // An entry the session cannot read will not start anything either.
+    std::ifstream entry(*path);
+    if (!entry || isHidden(entry)) return login_item_status::notRegistered;
+    return login_item_status::enabled;
+}
+
+std::optional<PlatformError> XdgAutostartLoginItems::registerMainApp() {
+    std::optional<std::filesystem::path> path = entryPath();
+    if (!environment_.executable || !path) return errorFrom(ENOENT);
+
+    std::error_code error;
+    std::filesystem::create_directories(path->parent_path(), error);
+    if (error) return PlatformError{error.value(), error.message()};
+    return writeEntry(*path, desktopEntry(*environment_.executable));
+}
+
+void XdgAutostartLoginItems::unregisterMainApp(
+    std::function<void(std::optional<PlatformError>)> completion) {
+    std::optional<PlatformError> result;
+    if (std::optional<std::filesystem::path> path = entryPath()) {
+        if (::unlink(path->c_str()) != 0 && errno != ENOENT) result = errorFrom(errno);
+    }
+    completion(std::move(result));
+}
+
+void XdgAutostartLoginItems::openSystemSettingsLoginItems() {
+    std::optional<std::filesystem::path> path = entryPath();
+    if (!path || !environment_.launch) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(path->parent_path(), ignored);
+    // Nothing to report if no opener is installed: the call cannot fail by contract.
+    (void)environment_.launch({"xdg-open", path->parent_path().string()});
+}
+
+}  // namespace velomar

@@ -1,0 +1,46 @@
+#include "settings/LanguagePreferences.h"
+
+#include "settings/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace velomar {
+
+namespace {
+
+std::optional<AppLanguage> decode(const std::string& bytes) {
+    // Any JSON text whose one value is a known raw value; whitespace around it and
+    // a byte order mark are fine, anything else (invalid UTF-8 included) is not.
+    nlohmann::json value = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (!value.is_string()) return std::nullopt;
+    return AppLanguage::fromRawValue(value.get_ref<const std::string&>());
+}
+
+}  // namespace
+
+LanguagePreferences::LanguagePreferences(std::filesystem::path url,
+                                         const ProcessEnvironment& process)
+    : url_(std::move(url)), process_(&process) {}
+
+AppLanguage LanguagePreferences::load() const {
+    std::ifstream in(url_, std::ios::binary);
+    if (in) {
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.bad()) {
+            if (std::optional<AppLanguage> stored = decode(bytes)) return *stored;
+        }
+    }
+    return AppLanguage::systemDefault(process_->preferredLanguages());
+}
+
+std::optional<PlatformError> LanguagePreferences::save(AppLanguage language) const {
+    std::string bytes = nlohmann::json(std::string(language.rawValue())).dump();
+    return writeFileAtomically(url_, bytes);
+}
+
+}  // namespace velomar
