@@ -1,0 +1,73 @@
+#include "settings/VelomarStorage.h"
+
+#include "rules/BundleIdentity.h"
+#include "settings/AtomicFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace velomar {
+
+namespace {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The folder that holds the bundle; a trailing separator on the bundle path must
+// not make the bundle its own parent.
+std::filesystem::path folderHolding(const std::filesystem::path& bundle) {
+    return bundle.has_filename() ? bundle.parent_path() : bundle.parent_path().parent_path();
+}
+
+}  // namespace
+
+VelomarStorage::VelomarStorage(const ProcessEnvironment& process) : process_(process) {}
+
+const std::filesystem::path& VelomarStorage::directory() const {
+    std::call_once(once_, [this] {
+        directory_ = locateDirectory();
+        std::error_code ignored;
+        std::filesystem::create_directories(directory_, ignored);
+    });
+    return directory_;
+}
+
+std::filesystem::path VelomarStorage::locateDirectory() const {
+    std::optional<std::string> identifier = process_.bundleIdentifier();
+    std::string folderName =
+        identifier && !identifier->empty() ? *identifier : std::string(fallbackBundleIdentifier);
+
+    // Without an Application Support folder the files stay next to the bundle,
+    // where earlier installations kept them, rather than somewhere shared.
+    std::optional<std::string> support = process_.applicationSupportDirectory();
+    std::filesystem::path base =
+        support ? std::filesystem::path(*support) : folderHolding(process_.bundlePath());
+    return base / folderName;
+}
+
+std::filesystem::path VelomarStorage::url(std::string_view name) const {
+    std::filesystem::path target = directory() / name;
+    std::filesystem::path legacy = folderHolding(process_.bundlePath()) / name;
+
+    std::error_code error;
+    if (!std::filesystem::exists(target, error) && !error &&
+        std::filesystem::is_regular_file(legacy, error)) {
+        // Copied whole or not at all: a half-copied file would otherwise stand in
+        // for the original from now on. A failure is silent; the caller then finds
+        // no file.
+        if (std::optional<std::string> bytes = readWholeFile(legacy)) {
+            (void)writeFileAtomically(target, *bytes);
+        }
+    }
+    return target;
+}
+
+}  // namespace velomar
