@@ -1,0 +1,347 @@
+#include "hidden/HiddenSectionController.h"
+
+#include "hidden/HiddenCursor.h"
+#include "hidden/MoveEvents.h"
+#include "hidden/MoveMessages.h"
+#include "hidden/WindowEventDelivery.h"
+#include "rules/ItemLogic.h"
+#include "settings/VelomarStorage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace velomar {
+
+namespace {
+
+constexpr double minimumSpacerWidth = 10000;
+// The separator and the icon count as one menu bar when their centres are this close.
+constexpr double sameRowTolerance = 5;
+
+std::optional<std::string> message(std::string_view text) { return std::string(text); }
+
+// Screen rectangles have their origin at the bottom left; the window server's at the
+// top left of the primary screen, whose top edge is `primaryTop`.
+Rect toWindowServer(const Rect& r, double primaryTop) {
+    return Rect(r.minX(), primaryTop - r.maxY(), r.width(), r.height());
+}
+
+// Clears the moving flag however an attempt ends.
+struct MovingReset {
+    bool& flag;
+    ~MovingReset() { flag = false; }
+};
+
+}  // namespace
+
+struct HiddenSectionController::Plan {
+    bool hidden = false;
+    StatusItemRef protecting;
+    ProcessID pid = 0;
+    WindowID sourceID = nullWindowID;
+    Rect sourceFrame;
+    MenuBarWindow boundary;
+    MenuBarWindow main;
+    std::vector<Rect> screens;
+    Point dropPoint;
+    WindowID targetID = nullWindowID;
+};
+
+HiddenSectionController::HiddenSectionController(Platform& platform, VelomarStorage& storage)
+    : platform_(platform),
+      storage_(storage),
+      self_(std::make_shared<HiddenSectionController*>(this)) {
+    observer_ = platform_.screens.addScreenParametersObserver(
+        [weak = std::weak_ptr<HiddenSectionController*>(self_)] {
+            if (auto self = weak.lock()) (*self)->screenParametersChanged();
+        });
+}
+
+HiddenSectionController::~HiddenSectionController() {
+    if (observer_) platform_.screens.removeObserver(*observer_);
+}
+
+double HiddenSectionController::spacerWidth(Screens& screens) {
+    std::vector<Screen> all = screens.screens();
+    double left = 0;
+    double right = 0;
+    if (!all.empty()) {
+        left = all.front().frame.minX();
+        right = all.front().frame.maxX();
+        for (const Screen& screen : all) {
+            left = std::min(left, screen.frame.minX());
+            right = std::max(right, screen.frame.maxX());
+        }
+    }
+    return std::max((right - left) * 2, minimumSpacerWidth);
+}
+
+std::optional<MenuBarWindow> HiddenSectionController::statusWindow(StatusItem& item) {
+    StatusBarButton* button = item.button();
+    if (!button) return std::nullopt;
+    std::optional<Rect> frame = button->windowFrame();
+    if (!frame) return std::nullopt;
+    std::vector<Screen> screens = platform_.screens.screens();
+    if (screens.empty()) return std::nullopt;
+
+    Rect converted = toWindowServer(*frame, screens.front().frame.maxY());
+    std::set<ProcessID> hosts = MenuBarWindow::hostPIDs(platform_.workspace.runningApplications());
+    return MenuBarWindow::match(converted, platform_.process.processIdentifier(), hosts,
+                                MenuBarWindow::snapshot(platform_.windowServer));
+}
+
+std::optional<MenuBarWindow> HiddenSectionController::statusWindowOf(const StatusItemRef& item) {
+    if (!item) return std::nullopt;
+    return statusWindow(*item);
+}
+
+ScreenGeometry HiddenSectionController::screenGeometry() {
+    std::vector<Screen> screens = platform_.screens.screens();
+    double primaryTop = screens.empty() ? 0 : screens.front().frame.maxY();
+
+    ScreenGeometry geometry;
+    for (const Screen& screen : screens) {
+        geometry.screens.push_back(toWindowServer(screen.frame, primaryTop));
+    }
+    for (const Screen& screen : screens) {
+        double top = screen.safeAreaInsets.top;
+        if (!(top > 0) || !screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) continue;
+        const Rect& left = *screen.auxiliaryTopLeftArea;
+        const Rect& right = *screen.auxiliaryTopRightArea;
+        Rect housing(left.maxX(), screen.frame.maxY() - top, right.minX() - left.maxX(), top);
+        geometry.notches.push_back(toWindowServer(housing, primaryTop));
+    }
+    return geometry;
+}
+
+void HiddenSectionController::createSeparator() {
+    separator_ = platform_.statusBar.createStatusItem(spacerWidth(platform_.screens));
+    if (!separator_) return;
+    // An empty, disabled button: the separator must neither show nor do anything.
+    if (StatusBarButton* button = separator_->button()) button->setImage(std::nullopt);
+    if (StatusBarButton* button = separator_->button()) button->setTitle("");
+    if (StatusBarButton* button = separator_->button()) button->setEnabled(false);
+}
+
+void HiddenSectionController::screenParametersChanged() {
+    if (separator_) separator_->setLength(spacerWidth(platform_.screens));
+    if (onLayoutInvalidated) onLayoutInvalidated();
+}
+
+Task<std::optional<std::string>> HiddenSectionController::setHidden(bool hidden,
+                                                                    DiscoveredItem item,
+                                                                    StatusItemRef protecting) {
+    std::optional<std::string> result = co_await moveOnce(hidden, item, protecting, false);
+    if (hidden || !result || *result != MoveMessages::showUnconfirmed) co_return result;
+
+    // The icon came out into view but not next to our icon (the system put it
+    // elsewhere among the visible items): drop it right at our icon's edge instead.
+    if (item.windowID && item.windowOwnerPID) {
+        std::optional<MenuBarWindow> window =
+            MenuBarWindow::read(platform_.windowServer, *item.windowID);
+        if (window && window->pid == *item.windowOwnerPID) {
+            ScreenGeometry geometry = screenGeometry();
+            if (!ItemLogic::possiblyHidden(window->frame, geometry.screens, geometry.notches)) {
+                co_return co_await moveOnce(false, item, protecting, true);
+            }
+        }
+    }
+    co_return result;
+}
+
+Task<std::optional<std::string>> HiddenSectionController::moveOnce(bool hidden,
+                                                                   const DiscoveredItem& item,
+                                                                   const StatusItemRef& protecting,
+                                                                   bool reorderingVisible) {
+    // Tested and set with no suspension in between: the only guard against a second
+    // move starting while this one waits.
+    if (moving_ || !platform_.accessibility.isProcessTrusted() || !item.owner ||
+        item.owner->isTerminated()) {
+        co_return message(MoveMessages::cannotMoveNow);
+    }
+    moving_ = true;
+    MovingReset reset{moving_};
+    co_return co_await attempt(hidden, item, protecting, reorderingVisible);
+}
+
+Task<std::optional<std::string>> HiddenSectionController::attempt(bool hidden,
+                                                                  const DiscoveredItem& item,
+                                                                  const StatusItemRef& protecting,
+                                                                  bool reorderingVisible) {
+    Scheduler& main = platform_.dispatch.main();
+
+    // A held button would turn our synthetic press into part of the user's own drag.
+    for (int poll = 0; poll < buttonPolls; ++poll) {
+        if (platform_.input.pressedMouseButtons() == 0) break;
+        co_await sleepFor(main, buttonPollInterval);
+    }
+    if (platform_.input.pressedMouseButtons() != 0 ||
+        (platform_.input.modifierFlags() & event_flag::modifierKeys) != 0) {
+        co_return message(MoveMessages::releaseInput);
+    }
+
+    if (!item.windowID || !item.windowOwnerPID) co_return message(MoveMessages::positionUnknown);
+    std::optional<MenuBarWindow> source =
+        MenuBarWindow::read(platform_.windowServer, *item.windowID);
+    if (!source || source->pid != *item.windowOwnerPID) {
+        co_return message(MoveMessages::positionUnknown);
+    }
+
+    if (!separator_) {
+        createSeparator();
+        // Give the menu bar time to lay the new item out before we look for it.
+        co_await sleepFor(main, separatorLayoutDelay);
+    }
+    if (!separator_) co_return message(MoveMessages::notOneMenuBar);
+
+    std::optional<MenuBarWindow> boundary = statusWindowOf(separator_);
+    std::optional<MenuBarWindow> mainWindow = statusWindowOf(protecting);
+    if (!boundary || !mainWindow || mainWindow->frame.minX() < boundary->frame.maxX() - 1 ||
+        std::abs(source->frame.midY() - boundary->frame.midY()) >= sameRowTolerance) {
+        co_return message(MoveMessages::notOneMenuBar);
+    }
+
+    ScreenGeometry geometry = screenGeometry();
+    if (ItemLogic::possiblyHidden(mainWindow->frame, geometry.screens, geometry.notches)) {
+        co_return message(MoveMessages::noRoomForVelomar);
+    }
+
+    Plan plan;
+    plan.hidden = hidden;
+    plan.protecting = protecting;
+    plan.pid = source->pid;
+    plan.sourceID = source->id;
+    plan.sourceFrame = source->frame;
+    plan.boundary = *boundary;
+    plan.main = *mainWindow;
+    plan.screens = geometry.screens;
+    if (hidden) {
+        plan.dropPoint = {boundary->frame.minX(), boundary->frame.midY()};
+        plan.targetID = boundary->id;
+    } else if (reorderingVisible) {
+        plan.dropPoint = {mainWindow->frame.minX(), mainWindow->frame.midY()};
+        plan.targetID = mainWindow->id;
+    } else {
+        plan.dropPoint = ItemLogic::restoreDropPoint(mainWindow->frame, source->frame.width());
+        plan.targetID = mainWindow->id;
+    }
+
+    MoveRecord record(hidden, item.record.id, plan.sourceID, plan.targetID,
+                      {source->frame, mainWindow->frame, boundary->frame}, reorderingVisible);
+    std::optional<std::string> result = co_await perform(plan, record);
+    writeRecord(record, plan.sourceID, protecting);
+    co_return result;
+}
+
+Task<std::optional<std::string>> HiddenSectionController::perform(const Plan& plan,
+                                                                  MoveRecord& record) {
+    // Press beyond the lower right corner of the whole arrangement, outside every
+    // screen, so that the press itself lands on nothing the user can see.
+    double right = 0;
+    double bottom = 0;
+    if (!plan.screens.empty()) {
+        right = plan.screens.front().maxX();
+        bottom = plan.screens.front().maxY();
+        for (const Rect& screen : plan.screens) {
+            right = std::max(right, screen.maxX());
+            bottom = std::max(bottom, screen.maxY());
+        }
+    }
+    MoveEvents::Plan eventPlan;
+    eventPlan.pid = plan.pid;
+    eventPlan.pressPoint = {right + spacerWidth(platform_.screens),
+                            bottom + spacerWidth(platform_.screens)};
+    eventPlan.sourceWindow = plan.sourceID;
+    eventPlan.dropPoint = plan.dropPoint;
+    eventPlan.targetWindow = plan.targetID;
+    eventPlan.cancelPoint = {plan.sourceFrame.midX(), plan.sourceFrame.midY()};
+
+    std::optional<MoveEvents> events = MoveEvents::create(platform_.events, eventPlan);
+    if (!events) co_return message(MoveMessages::requestNotCreated);
+
+    HiddenCursor cursor(platform_.events, platform_.input);
+
+    // A release at the icon's own place, should a delivery fail halfway, so the
+    // icon is not left hanging on the pointer.
+    auto postCancel = [&] {
+        platform_.events.post(EventTapLocation::session, events->cancel());
+        platform_.events.postToPid(plan.pid, events->cancel());
+    };
+
+    if (!co_await WindowEventDelivery::send(platform_, events->press(), plan.pid)) {
+        postCancel();
+        co_return message(MoveMessages::pressRefused);
+    }
+    record.advance(MoveRecord::Stage::mouseDownDelivered);
+    co_await awaitPickUp(plan);
+
+    if (!co_await WindowEventDelivery::send(platform_, events->drop(), plan.pid)) {
+        postCancel();
+        co_return message(MoveMessages::releaseFailed);
+    }
+    record.advance(MoveRecord::Stage::mouseUpDelivered);
+
+    if (co_await awaitConfirmation(plan)) {
+        record.advance(MoveRecord::Stage::confirmed);
+        co_return std::nullopt;
+    }
+    co_return message(plan.hidden ? MoveMessages::hideUnconfirmed : MoveMessages::showUnconfirmed);
+}
+
+Task<void> HiddenSectionController::awaitPickUp(const Plan& plan) {
+    Scheduler& main = platform_.dispatch.main();
+    co_await sleepFor(main, pickUpPollInterval);
+    for (int check = 1; check <= pickUpChecks; ++check) {
+        std::optional<MenuBarWindow> window =
+            MenuBarWindow::read(platform_.windowServer, plan.sourceID);
+        if (window && window->pid == plan.pid && window->frame != plan.sourceFrame) co_return;
+        if (check < pickUpChecks) co_await sleepFor(main, pickUpPollInterval);
+    }
+}
+
+Task<bool> HiddenSectionController::awaitConfirmation(const Plan& plan) {
+    Scheduler& main = platform_.dispatch.main();
+    co_await sleepFor(main, confirmationPollInterval);
+    for (int check = 1; check <= confirmationChecks; ++check) {
+        if (confirmedNow(plan)) co_return true;
+        if (check < confirmationChecks) co_await sleepFor(main, confirmationPollInterval);
+    }
+    co_return false;
+}
+
+bool HiddenSectionController::confirmedNow(const Plan& plan) {
+    WindowServer& server = platform_.windowServer;
+    std::optional<MenuBarWindow> icon = MenuBarWindow::read(server, plan.sourceID);
+    if (!icon || icon->pid != plan.pid) return false;
+
+    // Our own windows may have been renumbered by the status bar meanwhile; fall
+    // back to finding them afresh.
+    std::optional<MenuBarWindow> boundary = MenuBarWindow::read(server, plan.boundary.id);
+    if (!boundary) boundary = statusWindowOf(separator_);
+    if (!boundary || boundary->pid != plan.boundary.pid) return false;
+
+    std::optional<MenuBarWindow> mainWindow = MenuBarWindow::read(server, plan.main.id);
+    if (!mainWindow) mainWindow = statusWindowOf(plan.protecting);
+    std::optional<Rect> mainFrame;
+    if (mainWindow && mainWindow->pid == plan.main.pid) mainFrame = mainWindow->frame;
+    if (!plan.hidden && !mainFrame) return false;
+
+    ScreenGeometry geometry = screenGeometry();
+    return ItemLogic::moveConfirmed(icon->frame, boundary->frame, plan.hidden, geometry.screens,
+                                    geometry.notches, mainFrame);
+}
+
+void HiddenSectionController::writeRecord(const MoveRecord& record, WindowID sourceID,
+                                          const StatusItemRef& protecting) {
+    std::chrono::system_clock::time_point checkedAt = platform_.process.currentDate();
+    MoveRecord::After after;
+    if (auto window = MenuBarWindow::read(platform_.windowServer, sourceID)) {
+        after.source = window->frame;
+    }
+    if (auto window = statusWindowOf(protecting)) after.main = window->frame;
+    if (auto window = statusWindowOf(separator_)) after.boundary = window->frame;
+    record.write(storage_.url(MoveRecord::fileName), checkedAt, after);
+}
+
+}  // namespace velomar
