@@ -1,0 +1,208 @@
+#pragma once
+
+#include "discovery/AccessibilityService.h"
+#include "discovery/DiscoveredItem.h"
+#include "model/ChangeSignal.h"
+#include "model/PermissionReport.h"
+#include "model/RepeatingTimer.h"
+#include "model/Uuid.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/Task.h"
+#include "rules/ItemRecord.h"
+#include "settings/AppLanguage.h"
+#include "settings/LanguagePreferences.h"
+#include "settings/LoginItemManaging.h"
+#include "settings/LoginState.h"
+#include "settings/VelomarStorage.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velomar {
+
+// The one model and controller behind the panel: everything the views show, the
+// refresh cycle that rescans the menu bar on a serial work queue, the permission
+// poll, and the user's item and settings actions.
+//
+// Threads: construct, use and destroy it on the main thread. Its state is touched
+// there only; the work queue runs the scan, the geometry refresh and the presses
+// with values captured when the work was queued, and hands results back by a post
+// to the main scheduler. Posts and timer ticks that arrive after the model is gone
+// do nothing.
+//
+// Overlapping work is refused, never queued: a refresh while scanning or moving, a
+// move while scanning or moving, a second launch-at-login change. A late answer of
+// an action that a newer one superseded is dropped (see actionRevision()).
+//
+// Messages for the user end up in error() as Turkish source text; views translate
+// them with tr().
+class MenuModel {
+public:
+    // Closes the panel.
+    using DismissHandler = std::function<void()>;
+    // Called after the language changed.
+    using LanguageChangedHandler = std::function<void()>;
+    // Moves an icon into (hide = true) or out of the hidden section; calls the
+    // completion exactly once, on the main thread, with absent on success or a
+    // message for the user.
+    using VisibilityCompletion = std::function<void(std::optional<std::string>)>;
+    using VisibilityChanger =
+        std::function<void(const DiscoveredItem& item, bool hide, VisibilityCompletion done)>;
+
+    static constexpr std::string_view workQueueLabel = "app.velomar.accessibility-work";
+    static constexpr std::string_view accessibilitySettingsURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+    static constexpr std::string_view favoritesFileName = "favorites.json";
+    static constexpr std::string_view languageFileName = "language.json";
+    static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
+    // Between closing the panel and pressing the item, so its menu is not covered.
+    static constexpr Duration openMenuDelay = std::chrono::milliseconds(200);
+
+    // `platform` and `storage` must outlive the model. Without a login service the
+    // model uses the platform's. With persistence off nothing is read from or
+    // written to disk; `languageURL` replaces the storage folder's language file.
+    MenuModel(Platform& platform, VelomarStorage& storage, bool persistenceEnabled = true,
+              std::shared_ptr<LoginItemManaging> loginService = nullptr,
+              std::optional<std::filesystem::path> languageURL = std::nullopt);
+    ~MenuModel();
+    MenuModel(const MenuModel&) = delete;
+    MenuModel& operator=(const MenuModel&) = delete;
+
+    // --- Observation -----------------------------------------------------------------
+    // Called after every change of an observable property (every accessor below
+    // except recentlyMovedIDs, actionRevision, lastAction and persistenceEnabled).
+    [[nodiscard]] ChangeSignal::Connection observe(std::function<void()> observer);
+
+    // --- State -------------------------------------------------------------------------
+    AppLanguage language() const { return language_; }
+    bool showingSettings() const { return showingSettings_; }
+    LoginState loginState() const { return loginState_; }
+    bool changingLogin() const { return changingLogin_; }
+    // Every item known from the last applied scan, in merge order.
+    const std::vector<DiscoveredItem>& items() const { return items_; }
+    const std::string& query() const { return query_; }
+    bool hiddenOnly() const { return hiddenOnly_; }
+    bool trusted() const { return trusted_; }
+    bool scanning() const { return scanning_; }
+    const std::optional<std::string>& error() const { return error_; }
+    const IdentitySet& favorites() const { return favorites_; }
+    const IdentitySet& hiddenIDs() const { return hiddenIDs_; }
+    const std::optional<std::string>& movingID() const { return movingID_; }
+    // Moved (or tried to) since the last applied scan; the next merge keeps them.
+    const IdentitySet& recentlyMovedIDs() const { return recentlyMovedIDs_; }
+    // Identity of the latest open, hide or show.
+    const Uuid& actionRevision() const { return actionRevision_; }
+    // "none", "open-menu", "hide", "show", "hide-confirmed", "show-failed", ...
+    const std::string& lastAction() const { return lastAction_; }
+    bool persistenceEnabled() const { return persistenceEnabled_; }
+
+    // Set by the views.
+    void setShowingSettings(bool showing);
+    void setQuery(std::string query);
+    void setHiddenOnly(bool hiddenOnly);
+    void setError(std::optional<std::string> message);
+    void clearError() { setError(std::nullopt); }
+
+    // Installed by the shell.
+    LanguageChangedHandler languageChanged;
+    VisibilityChanger changeVisibility;
+    DismissHandler dismiss;
+
+    // The text in the current language.
+    std::string tr(std::string_view turkishText) const { return language_.text(turkishText); }
+
+    // --- Refresh cycle and permission --------------------------------------------------
+    void refresh() { refresh(nullptr); }
+    // Re-reads trust and, trusted and idle, rescans. Untrusted, the list empties and
+    // `after` runs at once; refused while scanning or moving, `after` never runs.
+    // Otherwise `after` runs on the main thread once the scan has been applied.
+    void refresh(std::function<void()> after);
+    // A one-second trust poll on the main thread that refreshes when trust changes.
+    void startPermissionMonitoring();
+    void stopPermissionMonitoring();
+    void refreshLoginState();
+    // Re-reads trust and opens the Accessibility privacy settings.
+    void permissions();
+
+    // --- Item actions -------------------------------------------------------------------
+    // The rows to show, in order.
+    std::vector<DiscoveredItem> visible() const;
+    bool isHidden(const DiscoveredItem& item) const;
+    bool hidingActive() const { return !hiddenIDs_.empty(); }
+    std::string applicationPath() const;
+    std::string applicationIdentifier() const;
+    // Closes the panel and presses the item 0.2 s later on the work queue.
+    void open(const DiscoveredItem& item);
+    // Hides a shown item or shows a hidden one through changeVisibility.
+    void toggleVisibility(const DiscoveredItem& item);
+    // Adds the identity to the favourites or removes it, and saves them.
+    void favorite(const std::string& id);
+
+    // --- Settings actions ---------------------------------------------------------------
+    void setLanguage(AppLanguage language);
+    // Finishes on the main thread once the service has answered; a call while
+    // another change is under way finishes at once and changes nothing.
+    Task<void> setLaunchAtLogin(bool enabled);
+    void openLoginSettings();
+
+private:
+    template <typename T, typename U>
+    void set(T& field, U&& value);
+    void changed() { observers_.notify(); }
+
+    Uuid newRevision();
+    void applyScan(std::vector<DiscoveredItem> fresh, std::vector<DiscoveredItem> updated,
+                   const IdentitySet& kept, const std::function<void()>& after);
+    void finishMove(const Uuid& revision, const std::string& id, bool hide,
+                    std::optional<std::string> message);
+    void saveFavorites();
+    void writePermissionReport();
+
+    Platform& platform_;
+    VelomarStorage& storage_;
+    ChangeSignal observers_;
+    std::mt19937_64 random_;
+
+    AppLanguage language_;
+    bool showingSettings_ = false;
+    LoginState loginState_ = LoginState::disabled;
+    bool changingLogin_ = false;
+    std::shared_ptr<LoginItemManaging> loginService_;
+    // Only built when it may be used: with persistence off even working out the
+    // default path would create the storage folder.
+    std::optional<LanguagePreferences> languagePreferences_;
+    std::vector<DiscoveredItem> items_;
+    std::string query_;
+    bool hiddenOnly_ = false;
+    bool trusted_ = false;
+    bool scanning_ = false;
+    std::optional<std::string> error_;
+    IdentitySet favorites_;
+    IdentitySet hiddenIDs_;
+    std::optional<std::string> movingID_;
+    IdentitySet recentlyMovedIDs_;
+    Uuid actionRevision_;
+    std::string lastAction_ = "none";
+    bool persistenceEnabled_;
+    PermissionReport report_;
+    RepeatingTimer permissionTimer_;
+
+    // Used only on the work queue. The queue is declared after it so that it goes
+    // first: destroying the queue drops pending work and waits for the running task.
+    std::unique_ptr<AccessibilityService> service_;
+    std::unique_ptr<Scheduler> queue_;
+
+    // Every closure that may outlive the model holds this weakly and does nothing
+    // once it has expired. Last, so it expires first.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace velomar

@@ -1,0 +1,118 @@
+#include "model/PermissionReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+namespace velomar {
+
+namespace {
+
+PlatformError errorFromErrno(int error) {
+    return PlatformError{error, std::generic_category().message(error)};
+}
+
+// A plain write: the report is a snapshot for diagnostics, so a torn file after a
+// crash costs nothing that the next write does not repair.
+std::optional<PlatformError> writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errorFromErrno(errno);
+    std::optional<PlatformError> failure;
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failure = errorFromErrno(errno);
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0 && !failure) failure = errorFromErrno(errno);
+    return failure;
+}
+
+}  // namespace
+
+PermissionReport::PermissionReport(const ProcessEnvironment& process, CodeSigning& codeSigning)
+    : process_(process), codeSigning_(codeSigning) {}
+
+std::string PermissionReport::render(const PermissionFacts& facts) const {
+    nlohmann::json report = nlohmann::json::object();
+    report["checkedAt"] = iso8601(process_.currentDate());
+    report["bundleIdentifier"] = process_.bundleIdentifier().value_or("unknown");
+    report["bundlePath"] = process_.bundlePath();
+    std::optional<Value> version = process_.infoDictionaryValue("CFBundleShortVersionString");
+    report["version"] = version && version->string() ? *version->string() : std::string("unknown");
+    report["pid"] = static_cast<std::int32_t>(process_.processIdentifier());
+    report["accessibilityTrusted"] = facts.trusted;
+    report["discoveredItemCount"] = facts.discoveredItemCount;
+    report["matchedWindowCount"] = facts.matchedWindowCount;
+    report["lastAction"] = facts.lastAction;
+    report["lastActionMessage"] = facts.lastActionMessage;
+    report["hidingActive"] = facts.hiddenItemCount > 0;
+    report["hiddenItemCount"] = facts.hiddenItemCount;
+
+    // Each signing step depends on the one before; a step that fails leaves out
+    // what it would have given and everything after it, silently.
+    CodeRef code;
+    if (codeSigning_.copySelf(code_signing::defaultFlags, code) == errSecSuccess && code) {
+        report["runningSignatureStatus"] =
+            static_cast<std::int32_t>(codeSigning_.checkValidity(code, code_signing::defaultFlags));
+
+        CodeRef staticCode;
+        std::optional<Value> information;
+        if (codeSigning_.copyStaticCode(code, code_signing::defaultFlags, staticCode) ==
+                errSecSuccess &&
+            staticCode &&
+            codeSigning_.copySigningInformation(staticCode, code_signing::signingInformation,
+                                                information) == errSecSuccess &&
+            information && information->dictionary()) {
+            const ValueDictionary& entries = *information->dictionary();
+            auto unique = entries.find(code_signing::infoUnique);
+            if (unique != entries.end() && unique->second.data()) {
+                report["signingCDHash"] = hex(*unique->second.data());
+            }
+        }
+    }
+    // nlohmann's objects keep their keys sorted, as the file wants them.
+    return report.dump(2);
+}
+
+std::optional<PlatformError> PermissionReport::write(const std::filesystem::path& path,
+                                                     const PermissionFacts& facts) const {
+    std::string bytes;
+    try {
+        bytes = render(facts);
+    } catch (const nlohmann::json::exception& failure) {
+        return PlatformError{failure.id, failure.what()};
+    }
+    return writeFile(path, bytes);
+}
+
+std::string PermissionReport::hex(const Bytes& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 0x0F];
+    }
+    return out;
+}
+
+std::string PermissionReport::iso8601(std::chrono::system_clock::time_point date) {
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
+    std::tm utc{};
+    if (::gmtime_r(&seconds, &utc) == nullptr) return "";
+    char text[32];
+    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return std::string(text, length);
+}
+
+}  // namespace velomar

@@ -1,0 +1,30 @@
+#include "model/ScreenRects.h"
+
+#include <algorithm>
+
+namespace velomar {
+
+Rect ScreenRects::toWindowServer(const Rect& rect, double topLine) {
+    return Rect(rect.minX(), topLine - rect.maxY(), rect.width(), rect.height());
+}
+
+ScreenRects ScreenRects::gather(const std::vector<Screen>& screens) {
+    ScreenRects result;
+    const double topLine = screens.empty() ? 0 : screens.front().frame.maxY();
+    result.screens.reserve(screens.size());
+    for (const Screen& screen : screens) {
+        result.screens.push_back(toWindowServer(screen.frame, topLine));
+    }
+    for (const Screen& screen : screens) {
+        const double inset = screen.safeAreaInsets.top;
+        if (!(inset > 0) || !screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) continue;
+        const double left = screen.auxiliaryTopLeftArea->maxX();
+        // Overlapping areas leave no gap between them, not a negative one.
+        const double width = std::max(0.0, screen.auxiliaryTopRightArea->minX() - left);
+        const Rect housing(left, screen.frame.maxY() - inset, width, inset);
+        result.notches.push_back(toWindowServer(housing, topLine));
+    }
+    return result;
+}
+
+}  // namespace velomar
