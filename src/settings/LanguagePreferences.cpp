@@ -16,6 +16,8 @@ namespace {
 std::optional<AppLanguage> decode(const std::string& bytes) {
     // Any JSON text whose one value is a known raw value; whitespace around it and
     // a byte order mark are fine, anything else (invalid UTF-8 included) is not.
+    // The parser would stop quietly at a NUL byte, which no JSON text contains.
+    if (bytes.find('\0') != std::string::npos) return std::nullopt;
     nlohmann::json value = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (!value.is_string()) return std::nullopt;
     return AppLanguage::fromRawValue(value.get_ref<const std::string&>());
