@@ -3,6 +3,7 @@
 #include "platform/Identifiers.h"
 #include "platform/PlatformError.h"
 #include "platform/Rect.h"
+#include "platform/Scheduler.h"
 #include "platform/Screens.h"
 #include "platform/Value.h"
 

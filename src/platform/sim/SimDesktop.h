@@ -99,6 +99,9 @@ public:
     std::optional<StatusWindowInfo> statusWindowOf(ProcessID appPid, int itemIndex) const;
     // The windows of this process's own status items, oldest first.
     std::vector<StatusWindowInfo> ownStatusWindows() const;
+    // The user clicks one of this process's own status items (oldest first): its
+    // button's action runs on the main scheduler. False when there is no such item.
+    bool clickOwnStatusItem(std::size_t index);
     double menuBarHeight() const;
     // Frame of an application's status item as the Accessibility interface reports it.
     std::optional<Rect> accessibilityFrame(ProcessID appPid, int itemIndex) const;

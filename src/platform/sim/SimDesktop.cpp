@@ -1,0 +1,414 @@
+#include "platform/sim/SimDesktop.h"
+
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimCodeSigning.h"
+#include "platform/sim/SimElement.h"
+#include "platform/sim/SimEvents.h"
+#include "platform/sim/SimInput.h"
+#include "platform/sim/SimLoginItems.h"
+#include "platform/sim/SimProcess.h"
+#include "platform/sim/SimRunningApplication.h"
+#include "platform/sim/SimScreens.h"
+#include "platform/sim/SimStatusBar.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/SimWorldState.h"
+
+#include <stdexcept>
+
+namespace velomar::sim {
+
+namespace {
+
+std::shared_ptr<SimRunningApplication> makeObject(const std::shared_ptr<SimWorldState>& world,
+                                                  const ApplicationSpec& spec) {
+    std::optional<Image> icon;
+    if (spec.icon) icon = Image{*spec.icon};
+    return std::make_shared<SimRunningApplication>(world, spec.pid, spec.bundleIdentifier,
+                                                   spec.name, icon);
+}
+
+ItemState* itemAt(SimWorldData& d, ProcessID pid, int index) {
+    auto* app = d.findApp(pid);
+    if (app == nullptr || index < 0 || static_cast<std::size_t>(index) >= app->items.size()) {
+        return nullptr;
+    }
+    return &app->items[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch)
+    : clock_(clock),
+      dispatch_(dispatch),
+      state_(std::make_shared<SimWorldState>(std::move(scenario), clock)) {
+    state_->with([&](SimWorldData& d) {
+        for (auto& app : d.apps) app.object = makeObject(state_, app.spec);
+    });
+    Scheduler& main = dispatch.main();
+    accessibility_ = std::make_unique<SimAccessibility>(state_);
+    windowServer_ = std::make_unique<SimWindowServer>(state_);
+    events_ = std::make_unique<SimEvents>(state_, main);
+    input_ = std::make_unique<SimInput>(state_);
+    screens_ = std::make_unique<SimScreens>(state_, main);
+    statusBar_ = std::make_unique<SimStatusBar>(state_);
+    workspace_ = std::make_unique<SimWorkspace>(state_);
+    loginItems_ = std::make_unique<SimLoginItems>(state_, main);
+    codeSigning_ = std::make_unique<SimCodeSigning>(state_);
+    process_ = std::make_unique<SimProcess>(state_);
+}
+
+SimDesktop::~SimDesktop() = default;
+
+Platform SimDesktop::platform() { return platform(dispatch_); }
+
+Platform SimDesktop::platform(Dispatch& dispatch) {
+    return Platform{dispatch,     *accessibility_, *windowServer_, *events_,
+                    *input_,      *screens_,       *statusBar_,    *workspace_,
+                    *loginItems_, *codeSigning_,   *process_};
+}
+
+// --- Menu bar and windows ---------------------------------------------------------
+
+std::vector<StatusWindowInfo> SimDesktop::statusWindows() const {
+    return state_->with([](SimWorldData& d) {
+        std::vector<StatusWindowInfo> result;
+        for (const auto& w : d.menuBar) result.push_back(d.info(w, false));
+        for (const auto& [id, w] : d.lifted) result.push_back(d.info(w, true));
+        return result;
+    });
+}
+
+std::optional<StatusWindowInfo> SimDesktop::statusWindow(WindowID id) const {
+    return state_->with([&](SimWorldData& d) -> std::optional<StatusWindowInfo> {
+        const auto* w = d.window(id);
+        if (w == nullptr) return std::nullopt;
+        return d.info(*w, d.lifted.contains(id));
+    });
+}
+
+std::optional<StatusWindowInfo> SimDesktop::statusWindowOf(ProcessID appPid, int itemIndex) const {
+    return state_->with([&](SimWorldData& d) -> std::optional<StatusWindowInfo> {
+        const auto* item = itemAt(d, appPid, itemIndex);
+        if (item == nullptr) return std::nullopt;
+        const auto* w = d.window(item->window);
+        if (w == nullptr) return std::nullopt;
+        return d.info(*w, d.lifted.contains(w->id));
+    });
+}
+
+std::vector<StatusWindowInfo> SimDesktop::ownStatusWindows() const {
+    return state_->with([](SimWorldData& d) {
+        std::vector<StatusWindowInfo> result;
+        for (const auto& [key, own] : d.ownItems) {
+            if (const auto* w = d.window(own.window)) {
+                result.push_back(d.info(*w, d.lifted.contains(w->id)));
+            }
+        }
+        return result;
+    });
+}
+
+bool SimDesktop::clickOwnStatusItem(std::size_t index) {
+    auto action = state_->with([&](SimWorldData& d) -> std::optional<std::function<void()>> {
+        if (index >= d.ownItems.size()) return std::nullopt;
+        auto it = std::next(d.ownItems.begin(), static_cast<std::ptrdiff_t>(index));
+        return it->second.action;
+    });
+    if (!action) return false;
+    if (*action) dispatch_.main().post(std::move(*action));
+    return true;
+}
+
+double SimDesktop::menuBarHeight() const {
+    return state_->with([](SimWorldData& d) { return d.menuBarHeight(); });
+}
+
+std::optional<Rect> SimDesktop::accessibilityFrame(ProcessID appPid, int itemIndex) const {
+    return state_->with([&](SimWorldData& d) -> std::optional<Rect> {
+        const auto* item = itemAt(d, appPid, itemIndex);
+        if (item == nullptr) return std::nullopt;
+        return d.accessibilityFrame(*d.findApp(appPid), *item);
+    });
+}
+
+// --- Applications -------------------------------------------------------------------
+
+void SimDesktop::launch(ApplicationSpec spec) {
+    auto object = makeObject(state_, spec);
+    state_->with([&](SimWorldData& d) {
+        if (spec.pid == d.scenario.self.pid) {
+            throw std::invalid_argument("launch: pid is this process's own");
+        }
+        if (auto* old = d.findApp(spec.pid)) {
+            if (old->running) throw std::invalid_argument("launch: pid already running");
+            std::erase_if(d.apps, [&](const AppState& a) { return a.spec.pid == spec.pid; });
+        }
+        AppState app;
+        app.spec = std::move(spec);
+        app.object = std::move(object);
+        // A launch time counts from now, not from the desktop's start.
+        if (app.spec.quitsAt) *app.spec.quitsAt += d.latest - d.start;
+        for (auto& itemSpec : app.spec.statusItems) {
+            ItemState item;
+            item.key = d.nextKey++;
+            item.spec = std::move(itemSpec);
+            item.window = d.addWindowAtLeftEnd(app.spec.pid, item.key, false, item.spec.width);
+            app.items.push_back(std::move(item));
+        }
+        app.spec.statusItems.clear();
+        d.apps.push_back(std::move(app));
+    });
+}
+
+void SimDesktop::quit(ProcessID pid) {
+    state_->with([&](SimWorldData& d) {
+        if (auto* app = d.runningApp(pid)) d.quitApp(*app);
+    });
+}
+
+bool SimDesktop::isRunning(ProcessID pid) const {
+    return state_->with([&](SimWorldData& d) {
+        return pid == d.scenario.self.pid || d.runningApp(pid) != nullptr;
+    });
+}
+
+int SimDesktop::addStatusItem(ProcessID pid, StatusItemSpec spec) {
+    return state_->with([&](SimWorldData& d) {
+        auto* app = d.runningApp(pid);
+        if (app == nullptr) throw std::invalid_argument("addStatusItem: no running application");
+        ItemState item;
+        item.key = d.nextKey++;
+        item.spec = std::move(spec);
+        item.window = d.addWindowAtLeftEnd(pid, item.key, false, item.spec.width);
+        app->items.push_back(std::move(item));
+        return static_cast<int>(app->items.size()) - 1;
+    });
+}
+
+void SimDesktop::removeStatusItem(ProcessID pid, int itemIndex) {
+    state_->with([&](SimWorldData& d) {
+        auto* item = itemAt(d, pid, itemIndex);
+        if (item == nullptr) return;
+        d.removeWindow(item->window);
+        auto& items = d.findApp(pid)->items;
+        items.erase(items.begin() + itemIndex);
+    });
+}
+
+void SimDesktop::setStatusItemAttribute(ProcessID pid, int itemIndex, std::string_view attribute,
+                                        std::optional<Value> value) {
+    state_->with([&](SimWorldData& d) {
+        auto* item = itemAt(d, pid, itemIndex);
+        if (item == nullptr) return;
+        StatusItemSpec::Attribute* target = nullptr;
+        if (attribute == ax::role) target = &item->spec.role;
+        if (attribute == ax::title) target = &item->spec.title;
+        if (attribute == ax::description) target = &item->spec.description;
+        if (attribute == ax::help) target = &item->spec.help;
+        if (attribute == ax::identifier) target = &item->spec.identifier;
+        if (target == nullptr)
+            throw std::invalid_argument("setStatusItemAttribute: unknown attribute");
+        *target = {std::move(value), false};
+    });
+}
+
+void SimDesktop::setStatusItemWidth(ProcessID pid, int itemIndex, double width) {
+    state_->with([&](SimWorldData& d) {
+        auto* item = itemAt(d, pid, itemIndex);
+        if (item == nullptr) return;
+        item->spec.width = width;
+        d.setWindowWidth(item->window, width);
+    });
+}
+
+void SimDesktop::setApplicationFaults(ProcessID pid, bool hangs, bool ignoresEvents,
+                                      bool refusesDrag) {
+    state_->with([&](SimWorldData& d) {
+        if (auto* app = d.findApp(pid)) {
+            app->spec.hangs = hangs;
+            app->spec.ignoresEvents = ignoresEvents;
+            app->spec.refusesDrag = refusesDrag;
+        }
+    });
+}
+
+// --- Screens ------------------------------------------------------------------------
+
+void SimDesktop::setScreens(std::vector<Screen> screens) {
+    state_->with([&](SimWorldData& d) {
+        d.scenario.screens = std::move(screens);
+        d.relayout();
+    });
+    screens_->notify();
+}
+
+void SimDesktop::addScreen(Screen screen) {
+    state_->with([&](SimWorldData& d) {
+        d.scenario.screens.push_back(screen);
+        d.relayout();
+    });
+    screens_->notify();
+}
+
+void SimDesktop::removeScreen(std::size_t index) {
+    const bool removed = state_->with([&](SimWorldData& d) {
+        if (index >= d.scenario.screens.size()) return false;
+        d.scenario.screens.erase(d.scenario.screens.begin() + static_cast<std::ptrdiff_t>(index));
+        d.relayout();
+        return true;
+    });
+    if (removed) screens_->notify();
+}
+
+// --- Trust, input, cursor ------------------------------------------------------------
+
+void SimDesktop::setTrusted(bool trusted) {
+    state_->with([&](SimWorldData& d) { d.scenario.self.trusted = trusted; });
+}
+
+Point SimDesktop::cursorLocation() const {
+    return state_->with([](SimWorldData& d) { return d.cursor; });
+}
+
+int SimDesktop::cursorHideCount() const {
+    return state_->with([](SimWorldData& d) { return d.cursorHides; });
+}
+
+std::vector<Point> SimDesktop::warps() const {
+    return state_->with([](SimWorldData& d) { return d.warps; });
+}
+
+void SimDesktop::setMouseButtonHeld(MouseButton button, bool held) {
+    const auto bit = static_cast<unsigned>(button);
+    state_->with([&](SimWorldData& d) {
+        d.buttonReleases.erase(bit);
+        if (held) {
+            d.heldButtons |= 1u << bit;
+        } else {
+            d.heldButtons &= ~(1u << bit);
+        }
+    });
+}
+
+void SimDesktop::holdMouseButtonUntil(MouseButton button, TimePoint until) {
+    const auto bit = static_cast<unsigned>(button);
+    state_->with([&](SimWorldData& d) {
+        d.heldButtons |= 1u << bit;
+        d.buttonReleases[bit] = until;
+        d.catchUp(d.latest);  // a time already past releases at once
+    });
+}
+
+void SimDesktop::setModifierFlags(EventFlags flags) {
+    state_->with([&](SimWorldData& d) { d.modifierFlags = flags; });
+}
+
+// --- Events -------------------------------------------------------------------------
+
+std::vector<PostedEvent> SimDesktop::postedEvents() const {
+    return state_->with([](SimWorldData& d) { return d.posted; });
+}
+
+std::vector<ReceivedEvent> SimDesktop::receivedEvents() const {
+    return state_->with([](SimWorldData& d) { return d.received; });
+}
+
+std::size_t SimDesktop::liveTaps() const {
+    return static_cast<std::size_t>(state_->counters()->taps.load());
+}
+
+std::size_t SimDesktop::enabledTaps() const {
+    return state_->with([](SimWorldData& d) {
+        std::size_t n = 0;
+        for (const auto& [id, tap] : d.taps) n += tap.enabled && !tap.invalidated ? 1 : 0;
+        return n;
+    });
+}
+
+std::size_t SimDesktop::liveRunLoopSources() const {
+    return static_cast<std::size_t>(state_->counters()->runLoopSources.load());
+}
+
+std::size_t SimDesktop::runLoopSourcesInRunLoop() const {
+    return state_->with([](SimWorldData& d) {
+        std::size_t n = 0;
+        for (const auto& [id, source] : d.sources) n += source.inRunLoop ? 1 : 0;
+        return n;
+    });
+}
+
+std::size_t SimDesktop::liveEventSources() const {
+    return static_cast<std::size_t>(state_->counters()->eventSources.load());
+}
+
+std::size_t SimDesktop::liveEvents() const {
+    return static_cast<std::size_t>(state_->counters()->events.load());
+}
+
+void SimDesktop::setFaults(FaultSpec faults) {
+    state_->with([&](SimWorldData& d) { d.scenario.faults = faults; });
+}
+
+FaultSpec SimDesktop::faults() const {
+    return state_->with([](SimWorldData& d) { return d.scenario.faults; });
+}
+
+// --- Accessibility ------------------------------------------------------------------
+
+std::vector<PressRecord> SimDesktop::presses() const {
+    return state_->with([](SimWorldData& d) { return d.presses; });
+}
+
+float SimDesktop::messagingTimeout(const ElementRef& element) const {
+    const auto* e = dynamic_cast<const SimElement*>(element.get());
+    return e == nullptr ? 0.0f : e->timeout();
+}
+
+ElementRef SimDesktop::statusItemElement(ProcessID pid, int itemIndex) const {
+    return state_->with([&](SimWorldData& d) -> ElementRef {
+        const auto* item = itemAt(d, pid, itemIndex);
+        if (item == nullptr) return nullptr;
+        return SimAccessibility::itemElement(d, pid, item->key);
+    });
+}
+
+// --- Workspace, login items, code signing, process ---------------------------------
+
+std::vector<std::string> SimDesktop::openedURLs() const {
+    return state_->with([](SimWorldData& d) { return d.openedURLs; });
+}
+
+int SimDesktop::loginItemsSettingsOpenCount() const {
+    return state_->with([](SimWorldData& d) { return d.loginSettingsOpened; });
+}
+
+void SimDesktop::setLogin(LoginSpec login) {
+    state_->with([&](SimWorldData& d) { d.scenario.login = std::move(login); });
+}
+
+LoginSpec SimDesktop::login() const {
+    return state_->with([](SimWorldData& d) { return d.scenario.login; });
+}
+
+void SimDesktop::setCodeSigning(CodeSigningSpec codeSigning) {
+    state_->with([&](SimWorldData& d) { d.scenario.codeSigning = std::move(codeSigning); });
+}
+
+void SimDesktop::setArguments(std::vector<std::string> arguments) {
+    state_->with([&](SimWorldData& d) { d.scenario.self.arguments = std::move(arguments); });
+}
+
+void SimDesktop::setPreferredLanguages(std::vector<std::string> languages) {
+    state_->with(
+        [&](SimWorldData& d) { d.scenario.self.preferredLanguages = std::move(languages); });
+}
+
+void SimDesktop::setApplicationSupport(std::optional<std::string> path) {
+    state_->with([&](SimWorldData& d) {
+        d.scenario.self.applicationSupport = std::move(path);
+        d.scenario.self.applicationSupportGiven = true;
+    });
+}
+
+}  // namespace velomar::sim

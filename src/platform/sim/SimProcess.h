@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/ProcessEnvironment.h"
+
+#include <memory>
+
+namespace velomar::sim {
+
+class SimWorldState;
+
+// This process as the scenario's "self" describes it. Without a folder named by the
+// scenario, Application Support is the XDG data home, as on a Linux desktop.
+class SimProcess final : public ProcessEnvironment {
+public:
+    explicit SimProcess(std::shared_ptr<const SimWorldState> world);
+
+    std::optional<std::string> bundleIdentifier() const override;
+    std::string bundlePath() const override;
+    std::optional<Value> infoDictionaryValue(std::string_view key) const override;
+    std::optional<std::string> resourcePath(std::string_view name,
+                                            std::string_view extension) const override;
+    ProcessID processIdentifier() const override;
+    std::vector<std::string> arguments() const override;
+    std::vector<std::string> preferredLanguages() const override;
+    std::optional<std::string> applicationSupportDirectory() const override;
+    std::chrono::system_clock::time_point currentDate() const override;
+
+private:
+    std::shared_ptr<const SimWorldState> world_;
+};
+
+}  // namespace velomar::sim

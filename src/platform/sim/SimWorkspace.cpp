@@ -1,0 +1,32 @@
+#include "platform/sim/SimWorkspace.h"
+
+#include "platform/sim/SimRunningApplication.h"
+#include "platform/sim/SimWorldState.h"
+
+namespace velomar::sim {
+
+SimWorkspace::SimWorkspace(std::shared_ptr<const SimWorldState> world) : world_(std::move(world)) {
+    self_ = world_->with([&](SimWorldData& d) {
+        return std::make_shared<SimRunningApplication>(world_, d.scenario.self.pid,
+                                                       d.scenario.self.bundleIdentifier,
+                                                       std::string("Velomar"), std::nullopt);
+    });
+}
+
+std::vector<RunningApplicationRef> SimWorkspace::runningApplications() const {
+    return world_->with([&](SimWorldData& d) {
+        std::vector<RunningApplicationRef> apps{self_};
+        for (const auto& app : d.apps) {
+            if (app.running && app.object) apps.push_back(app.object);
+        }
+        return apps;
+    });
+}
+
+bool SimWorkspace::openURL(const std::string& url) {
+    if (url.empty()) return false;
+    world_->with([&](SimWorldData& d) { d.openedURLs.push_back(url); });
+    return true;
+}
+
+}  // namespace velomar::sim

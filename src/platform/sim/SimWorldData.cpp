@@ -1,0 +1,275 @@
+#include "platform/sim/SimWorldData.h"
+
+#include <algorithm>
+
+namespace velomar::sim {
+
+namespace {
+constexpr double defaultMenuBarHeight = 24;
+}
+
+SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
+    : scenario(std::move(s)), start(startTime), latest(startTime), cursor(scenario.cursor) {
+    for (auto& spec : scenario.applications) {
+        AppState app;
+        app.spec = spec;
+        for (auto& itemSpec : spec.statusItems) {
+            ItemState item;
+            item.key = nextKey++;
+            item.spec = itemSpec;
+            app.items.push_back(std::move(item));
+        }
+        app.spec.statusItems.clear();  // the live list is `items`
+        apps.push_back(std::move(app));
+    }
+    scenario.applications.clear();
+    // The scenario lists items from right to left: the first application's first
+    // item sits at the right edge.
+    for (auto& app : apps) {
+        for (auto& item : app.items) {
+            item.window = nextWindow++;
+            menuBar.push_back({item.window, app.spec.pid, item.key, false, item.spec.width, {}});
+        }
+    }
+    for (auto& w : scenario.windows) otherWindows.emplace_back(nextWindow++, std::move(w));
+    scenario.windows.clear();
+    relayout();
+}
+
+void SimWorldData::catchUp(TimePoint now) {
+    latest = std::max(latest, now);
+    for (auto& app : apps) {
+        if (app.running && app.spec.quitsAt && start + *app.spec.quitsAt <= latest) quitApp(app);
+    }
+    for (auto it = buttonReleases.begin(); it != buttonReleases.end();) {
+        if (it->second <= latest) {
+            heldButtons &= ~(1u << it->first);
+            it = buttonReleases.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pendingLifts.begin(); it != pendingLifts.end();) {
+        if (it->second.at <= latest) {
+            const auto [pid, lift_] = *it;
+            it = pendingLifts.erase(it);
+            lift(pid, lift_.window, lift_.location);
+        } else {
+            ++it;
+        }
+    }
+}
+
+AppState* SimWorldData::findApp(ProcessID pid) {
+    for (auto& app : apps) {
+        if (app.spec.pid == pid) return &app;
+    }
+    return nullptr;
+}
+
+AppState* SimWorldData::runningApp(ProcessID pid) {
+    auto* app = findApp(pid);
+    return app != nullptr && app->running ? app : nullptr;
+}
+
+ItemState* SimWorldData::findItem(std::uint64_t key, AppState** owner) {
+    for (auto& app : apps) {
+        for (auto& item : app.items) {
+            if (item.key == key) {
+                if (owner != nullptr) *owner = &app;
+                return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+ProcessID SimWorldData::drawingPid(const AppState& app) const {
+    return app.spec.hostPid.value_or(app.spec.pid);
+}
+
+WindowID SimWorldData::addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own,
+                                          double width) {
+    const WindowID id = nextWindow++;
+    menuBar.push_back({id, appPid, itemKey, own, width, {}});
+    relayout();
+    return id;
+}
+
+void SimWorldData::removeWindow(WindowID id) {
+    std::erase_if(menuBar, [id](const StatusWindowState& w) { return w.id == id; });
+    lifted.erase(id);
+    std::erase_if(liftedBy, [id](const auto& entry) { return entry.second == id; });
+    std::erase_if(pendingLifts, [id](const auto& entry) { return entry.second.window == id; });
+    relayout();
+}
+
+void SimWorldData::setWindowWidth(WindowID id, double width) {
+    for (auto& w : menuBar) {
+        if (w.id == id) w.width = width;
+    }
+    if (auto it = lifted.find(id); it != lifted.end()) {
+        it->second.width = width;
+        it->second.frame.size.width = width;
+    }
+    relayout();
+}
+
+double SimWorldData::primaryTop() const {
+    return scenario.screens.empty() ? 0 : scenario.screens.front().frame.maxY();
+}
+
+double SimWorldData::menuBarHeight() const {
+    if (!scenario.screens.empty() && scenario.screens.front().safeAreaInsets.top > 0) {
+        return scenario.screens.front().safeAreaInsets.top;
+    }
+    return defaultMenuBarHeight;
+}
+
+void SimWorldData::relayout() {
+    // Right to left from the primary screen's right edge. The camera housing is not
+    // skipped: whatever lands on it is simply covered, as on the real menu bar.
+    double x = scenario.screens.empty() ? 0 : scenario.screens.front().frame.maxX();
+    const double height = menuBarHeight();
+    for (auto& w : menuBar) {
+        w.frame = Rect(x - w.width, 0, w.width, height);
+        x -= w.width;
+    }
+}
+
+const StatusWindowState* SimWorldData::window(WindowID id) const {
+    for (const auto& w : menuBar) {
+        if (w.id == id) return &w;
+    }
+    auto it = lifted.find(id);
+    return it == lifted.end() ? nullptr : &it->second;
+}
+
+ProcessID SimWorldData::windowOwner(const StatusWindowState& w) const {
+    if (w.own) return scenario.self.pid;
+    for (const auto& app : apps) {
+        if (app.spec.pid == w.appPid) return drawingPid(app);
+    }
+    return w.appPid;
+}
+
+StatusWindowInfo SimWorldData::info(const StatusWindowState& w, bool isLifted) const {
+    StatusWindowInfo result;
+    result.id = w.id;
+    result.ownerPid = windowOwner(w);
+    result.appPid = w.appPid;
+    result.frame = w.frame;
+    result.own = w.own;
+    result.lifted = isLifted;
+    if (!w.own) {
+        for (const auto& app : apps) {
+            if (app.spec.pid != w.appPid) continue;
+            for (std::size_t i = 0; i < app.items.size(); ++i) {
+                if (app.items[i].key == w.itemKey) result.index = static_cast<int>(i);
+            }
+        }
+    }
+    return result;
+}
+
+std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const ItemState& item) const {
+    const auto* w = window(item.window);
+    if (w == nullptr) return std::nullopt;
+    const auto& s = item.spec;
+    return Rect(w->frame.origin.x + s.dx, w->frame.origin.y + s.dy, w->frame.size.width + s.dwidth,
+                w->frame.size.height + s.dheight);
+}
+
+void SimWorldData::quitApp(AppState& app) {
+    app.running = false;
+    for (auto& item : app.items) {
+        if (item.window != nullWindowID) removeWindow(item.window);
+        item.window = nullWindowID;
+    }
+    std::erase_if(otherWindows, [&](const auto& w) { return w.second.pid == app.spec.pid; });
+}
+
+void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
+    received.push_back({pid, event.type(), event.location(), event.flags(),
+                        event.integerValueField(EventField::mouseEventWindowUnderMousePointer),
+                        event.integerValueField(EventField::eventSourceUserData)});
+    switch (event.type()) {
+        case EventType::leftMouseDown: {
+            if ((event.flags() & event_flag::command) == 0) return;
+            if (liftedBy.contains(pid) || pendingLifts.contains(pid)) return;
+            const auto target = static_cast<WindowID>(
+                event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
+            const StatusWindowState* w = nullptr;
+            for (const auto& candidate : menuBar) {
+                if (candidate.id == target) w = &candidate;
+            }
+            // Only the process that draws the window can pick its icon up.
+            if (w == nullptr || windowOwner(*w) != pid) return;
+            Duration delay{};
+            if (!w->own) {
+                const auto* app = findApp(w->appPid);
+                if (app == nullptr || app->spec.refusesDrag) return;
+                delay = app->spec.pickUpDelay;
+            }
+            if (delay > Duration::zero()) {
+                pendingLifts[pid] = {target, now + delay, event.location()};
+            } else {
+                lift(pid, target, event.location());
+            }
+            return;
+        }
+        case EventType::leftMouseDragged: {
+            auto it = liftedBy.find(pid);
+            if (it == liftedBy.end()) return;
+            auto& w = lifted.at(it->second);
+            w.frame.origin = {event.location().x - w.width / 2,
+                              event.location().y - w.frame.size.height / 2};
+            return;
+        }
+        case EventType::leftMouseUp:
+            // A release before a slow application got hold of the icon drops nothing.
+            pendingLifts.erase(pid);
+            if (liftedBy.contains(pid)) drop(pid, event.location());
+            return;
+        default:
+            return;
+    }
+}
+
+void SimWorldData::lift(ProcessID pid, WindowID id, Point location) {
+    auto it = std::find_if(menuBar.begin(), menuBar.end(),
+                           [id](const StatusWindowState& w) { return w.id == id; });
+    if (it == menuBar.end()) return;
+    StatusWindowState w = *it;
+    menuBar.erase(it);
+    // The icon follows the pointer; the others close the gap.
+    w.frame =
+        Rect(location.x - w.width / 2, location.y - menuBarHeight() / 2, w.width, menuBarHeight());
+    lifted[id] = w;
+    liftedBy[pid] = id;
+    relayout();
+}
+
+void SimWorldData::drop(ProcessID pid, Point location) {
+    const WindowID id = liftedBy.at(pid);
+    liftedBy.erase(pid);
+    StatusWindowState w = lifted.at(id);
+    lifted.erase(id);
+    // `menuBar` runs right to left, so "left of item i" is position i + 1.
+    std::size_t position = menuBar.size();  // left of everything
+    if (!menuBar.empty() && location.x >= menuBar.front().frame.maxX()) {
+        position = 0;  // right of everything
+    } else {
+        for (std::size_t i = 0; i < menuBar.size(); ++i) {
+            const Rect& f = menuBar[i].frame;
+            if (location.x >= f.minX() && location.x < f.maxX()) {
+                position = location.x < f.midX() ? i + 1 : i;
+                break;
+            }
+        }
+    }
+    menuBar.insert(menuBar.begin() + static_cast<std::ptrdiff_t>(position), w);
+    relayout();
+}
+
+}  // namespace velomar::sim

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/Events.h"
+#include "platform/Image.h"
+#include "platform/Screens.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimDesktop.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velomar::sim {
+
+class SimElement;
+class SimRunningApplication;
+
+// Counters of live platform objects. Shared with the handles' deleters, so a
+// handle released after the desktop is gone still counts down safely.
+struct SimCounters {
+    std::atomic<std::int64_t> taps{0};
+    std::atomic<std::int64_t> runLoopSources{0};
+    std::atomic<std::int64_t> eventSources{0};
+    std::atomic<std::int64_t> events{0};
+};
+
+struct ItemState {
+    std::uint64_t key = 0;  // stable across index changes; elements refer to it
+    StatusItemSpec spec;
+    WindowID window = nullWindowID;
+};
+
+struct AppState {
+    ApplicationSpec spec;
+    std::vector<ItemState> items;
+    std::shared_ptr<SimRunningApplication> object;
+    bool running = true;
+};
+
+// One of this process's own status items (the application's icon, the separator).
+struct OwnItemState {
+    std::uint64_t key = 0;
+    WindowID window = nullWindowID;
+    double length = 0;
+    std::optional<Image> image;
+    std::string title;
+    bool enabled = true;
+    std::string toolTip;
+    std::string accessibilityLabel;
+    std::function<void()> action;
+};
+
+// A status window in the menu bar's right-to-left order.
+struct StatusWindowState {
+    WindowID id = nullWindowID;
+    ProcessID appPid = 0;
+    std::uint64_t itemKey = 0;
+    bool own = false;
+    double width = 0;
+    Rect frame;
+};
+
+struct TapState {
+    bool forPid = false;
+    ProcessID pid = 0;
+    EventTapLocation location = EventTapLocation::session;
+    EventTapOptions options = EventTapOptions::defaultTap;
+    EventMask mask = 0;
+    EventTapCallback callback = nullptr;
+    void* userInfo = nullptr;
+    bool enabled = true;  // a new tap is enabled, as on the platform
+    bool invalidated = false;
+};
+
+struct SourceState {
+    std::uint64_t tap = 0;
+    bool inRunLoop = false;
+};
+
+struct PendingLift {
+    WindowID window = nullWindowID;
+    TimePoint at{};
+    Point location;
+};
+
+// Everything the simulated desktop knows. Guarded by SimWorldState's mutex; the
+// methods here assume it is held.
+struct SimWorldData {
+    explicit SimWorldData(Scenario scenario, TimePoint start);
+
+    Scenario scenario;  // screens, self, login, code signing, faults as they are now
+    TimePoint start{};
+    TimePoint latest{};
+    std::vector<AppState> apps;  // scenario order, launched ones appended
+    std::map<std::uint64_t, OwnItemState> ownItems;
+    std::vector<StatusWindowState> menuBar;  // right to left, lifted windows excluded
+    std::vector<std::pair<WindowID, WindowSpec>> otherWindows;  // front to back
+    std::map<WindowID, StatusWindowState> lifted;
+    std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
+    std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
+    std::vector<std::shared_ptr<const SimElement>> elementCache;
+    std::map<std::uint64_t, TapState> taps;  // by id, i.e. in creation order
+    std::map<std::uint64_t, SourceState> sources;
+    std::map<ObserverToken, std::function<void()>> screenObservers;
+    std::uint64_t nextKey = 1;
+    WindowID nextWindow = 100;
+
+    // Input.
+    Point cursor;
+    int cursorHides = 0;
+    std::vector<Point> warps;
+    unsigned heldButtons = 0;
+    std::map<unsigned, TimePoint> buttonReleases;  // button bit → release time
+    EventFlags modifierFlags = 0;
+
+    // Logs.
+    std::vector<PostedEvent> posted;
+    std::vector<ReceivedEvent> received;
+    std::vector<PressRecord> presses;
+    std::vector<std::string> openedURLs;
+    int loginSettingsOpened = 0;
+
+    // Applies everything due by `now` (quits, button releases, slow pick-ups).
+    void catchUp(TimePoint now);
+
+    AppState* findApp(ProcessID pid);  // running or not
+    AppState* runningApp(ProcessID pid);
+    ItemState* findItem(std::uint64_t key, AppState** app = nullptr);
+    // The process that draws an application's status windows.
+    ProcessID drawingPid(const AppState& app) const;
+
+    // Creates a window for an item and puts it at the left end.
+    WindowID addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own, double width);
+    void removeWindow(WindowID id);
+    void setWindowWidth(WindowID id, double width);
+    void relayout();
+    double menuBarHeight() const;
+    // Top edge of the primary screen (AppKit); 0 without screens.
+    double primaryTop() const;
+
+    const StatusWindowState* window(WindowID id) const;
+    StatusWindowInfo info(const StatusWindowState& w, bool isLifted) const;
+    ProcessID windowOwner(const StatusWindowState& w) const;
+    std::optional<Rect> accessibilityFrame(const AppState& app, const ItemState& item) const;
+
+    // Drag physics, for an event that reached process `pid`.
+    void receive(ProcessID pid, const Event& event, TimePoint now);
+    void quitApp(AppState& app);
+
+private:
+    void lift(ProcessID pid, WindowID window, Point location);
+    void drop(ProcessID pid, Point location);
+};
+
+}  // namespace velomar::sim
