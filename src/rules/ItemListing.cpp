@@ -3,6 +3,7 @@
 #include "rules/TextSearch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -12,16 +13,13 @@ namespace velomar::ItemLogic {
 namespace {
 
 struct SortEntry {
-    bool favorite;
-    const std::string* applicationKey;
+    // Favourites first, then the rank of the application name among the names being listed.
+    std::uint64_t order;
     const ItemRecord* record;
 };
 
 bool before(const SortEntry& a, const SortEntry& b) {
-    if (a.favorite != b.favorite) return a.favorite;
-    if (const int order = a.applicationKey->compare(*b.applicationKey); order != 0) {
-        return order < 0;
-    }
+    if (a.order != b.order) return a.order < b.order;
     // UTF-8 bytes compare in code-point order.
     return a.record->id < b.record->id;
 }
@@ -43,15 +41,35 @@ std::vector<ItemRecord> searchAndOrder(std::span<const ItemRecord* const> candid
         kept.push_back(record);
     }
 
-    // Many records share an application, so each distinct name is collated once.
+    // Collate each distinct application name once and rank the names, so that sorting the
+    // records compares integers rather than collation keys.
+    std::unordered_map<std::string_view, std::uint32_t> nameIndex;
+    nameIndex.reserve(kept.size());
+    std::vector<std::uint32_t> nameOf;
+    nameOf.reserve(kept.size());
+    for (const ItemRecord* record : kept) {
+        const auto next = std::uint32_t(nameIndex.size());
+        nameOf.push_back(nameIndex.try_emplace(record->application, next).first->second);
+    }
     SortKeys sortKeys(locale);
-    std::unordered_map<std::string_view, std::string> keyOf;
+    std::vector<std::string> keys(nameIndex.size());
+    for (const auto& [name, index] : nameIndex) keys[index] = sortKeys.key(name);
+    std::vector<std::uint32_t> byKey(keys.size());
+    for (std::uint32_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+    std::sort(byKey.begin(), byKey.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    // Names whose keys are equal share a rank, so that the id decides between them.
+    std::vector<std::uint32_t> rank(keys.size());
+    for (std::size_t i = 0, r = 0; i < byKey.size(); ++i) {
+        if (i > 0 && keys[byKey[i]] != keys[byKey[i - 1]]) r = i;
+        rank[byKey[i]] = std::uint32_t(r);
+    }
+
     std::vector<SortEntry> entries;
     entries.reserve(kept.size());
-    for (const ItemRecord* record : kept) {
-        auto [it, inserted] = keyOf.try_emplace(record->application);
-        if (inserted) it->second = sortKeys.key(record->application);
-        entries.push_back({favorites.contains(record->id), &it->second, record});
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::uint64_t notFavorite = favorites.contains(kept[i]->id) ? 0 : 1;
+        entries.push_back({notFavorite << 32 | rank[nameOf[i]], kept[i]});
     }
     std::stable_sort(entries.begin(), entries.end(), before);
 

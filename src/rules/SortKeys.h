@@ -26,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<icu::Collator> collator_;
+    std::vector<char16_t> utf16_;
     std::vector<uint8_t> buffer_;
 };
 

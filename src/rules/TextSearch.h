@@ -1,17 +1,26 @@
 #pragma once
 
+#include <unicode/coleitr.h>
 #include <unicode/locid.h>
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace velomar {
 
-// Case- and diacritic-insensitive, locale-aware containment of one pattern, built once and run
-// over many texts: building the ICU search is the costly part, a lookup is cheap.
+// Case- and diacritic-insensitive, locale-aware containment of one pattern (ICU string search at
+// primary strength), built once and run over many texts.
+//
+// ICU's string search is exact but slow per text. A match needs the pattern's primary collation
+// weights to occur contiguously among the text's, so that cheap test turns most texts away first.
+// Where the text is plain (one weight per character, one character per grapheme) that test is
+// also sufficient; otherwise the string search has the last word.
 class TextSearch {
 public:
     // `pattern` should be non-empty and already trimmed.
@@ -28,10 +37,14 @@ public:
 
 private:
     std::string pattern_;
+    icu::UnicodeString needle_;
     std::unique_ptr<icu::RuleBasedCollator> collator_;
-    // Absent when ICU cannot search for the pattern (for instance one made only of characters
-    // the collation ignores); we then fall back to plain containment.
+    std::unique_ptr<icu::CollationElementIterator> elements_;
+    // Built on the first text whose primary test alone cannot decide.
     std::unique_ptr<icu::StringSearch> search_;
+    std::vector<std::int32_t> patternPrimaries_;
+    bool weightless_ = false;
+    std::vector<std::int32_t> textPrimaries_;
     icu::UnicodeString text_;
 };
 
