@@ -1,0 +1,116 @@
+#include "support/SimWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace velomar::sim {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SimWorld;
+
+// Three applications, this process's icon left of them and the separator left of that.
+class DragPhysicsTest : public ::testing::Test {
+protected:
+    DragPhysicsTest()
+        : world(R"({"applications": [
+              {"pid": 7, "statusItems": [{"width": 30}]},
+              {"pid": 8, "statusItems": [{"width": 20}]},
+              {"pid": 9, "statusItems": [{"width": 26}], "refusesDrag": true},
+              {"pid": 11, "statusItems": [{"width": 22}], "pickUpDelayMs": 100}]})") {
+        own = world.platform.statusBar.createStatusItem(squareStatusItemLength);
+        separator = world.platform.statusBar.createStatusItem(10000);
+    }
+
+    Rect ownFrame() const { return world.desktop.ownStatusWindows()[0].frame; }
+    Rect separatorFrame() const { return world.desktop.ownStatusWindows()[1].frame; }
+
+    void send(ProcessID pid, EventType type, Point at, EventFlags flags, WindowID window) {
+        auto e = world.platform.events.createMouseEvent(nullptr, type, at, MouseButton::left);
+        e->setFlags(flags);
+        e->setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, window);
+        world.platform.events.postToPid(pid, e);
+        world.runUntilIdle();
+    }
+    // The press beyond the screens, then the release at `drop`, both to the window's owner.
+    void commandDrag(ProcessID app, Point drop) {
+        const auto w = *world.desktop.statusWindowOf(app, 0);
+        send(w.ownerPid, EventType::leftMouseDown, {20000, 20000}, event_flag::command, w.id);
+        send(w.ownerPid, EventType::leftMouseUp, drop, 0, w.id);
+    }
+    static bool onScreen(const Rect& r) { return r.intersects(Rect(0, 0, 1440, 900)); }
+
+    SimWorld world;
+    StatusItemRef own;
+    StatusItemRef separator;
+};
+
+TEST_F(DragPhysicsTest, HideDropsAtTheSeparatorsLeftEdgeAndLandsOffScreen) {
+    const Rect sep = separatorFrame();
+    commandDrag(8, {sep.minX(), sep.midY()});
+    const Rect hidden = world.frameOf(8);
+    EXPECT_LE(hidden.maxX(), separatorFrame().minX());
+    EXPECT_FALSE(onScreen(hidden));
+    EXPECT_EQ(world.frameOf(9), Rect(1384, 0, 26, 24));  // the gap closed
+}
+
+TEST_F(DragPhysicsTest, BothKindsOfShowLandRightLeftOfTheOwnIcon) {
+    const Rect sep = separatorFrame();
+    commandDrag(8, {sep.minX(), sep.midY()});
+    commandDrag(7, {separatorFrame().minX(), separatorFrame().midY()});
+    ASSERT_FALSE(onScreen(world.frameOf(7)));
+
+    // One and a half icon widths left of the own icon: inside the separator's right half.
+    commandDrag(8, {ownFrame().minX() - 1.5 * 20, ownFrame().midY()});
+    EXPECT_EQ(world.frameOf(8).maxX(), ownFrame().minX());
+    EXPECT_TRUE(onScreen(world.frameOf(8)));
+
+    // At the own icon's left edge.
+    commandDrag(7, {ownFrame().minX(), ownFrame().midY()});
+    EXPECT_EQ(world.frameOf(7).maxX(), ownFrame().minX());
+    EXPECT_EQ(world.frameOf(8).maxX(), world.frameOf(7).minX());
+    EXPECT_GE(world.frameOf(8).minX(), separatorFrame().maxX());
+}
+
+TEST_F(DragPhysicsTest, LiftMovesTheWindowAndDropsAtTheEndsOfTheBar) {
+    const auto w = *world.desktop.statusWindowOf(7, 0);
+    const Rect before = w.frame;
+    send(7, EventType::leftMouseDown, {20000, 20000}, event_flag::command, w.id);
+    EXPECT_TRUE(world.desktop.statusWindow(w.id)->lifted);
+    EXPECT_NE(world.frameOf(7), before);
+    // Right of everything.
+    send(7, EventType::leftMouseUp, {5000, 10}, 0, w.id);
+    EXPECT_EQ(world.frameOf(7), before);
+    EXPECT_FALSE(world.desktop.statusWindow(w.id)->lifted);
+}
+
+TEST_F(DragPhysicsTest, PressesThatMustNotLiftDoNot) {
+    const auto seven = *world.desktop.statusWindowOf(7, 0);
+    const auto refusing = *world.desktop.statusWindowOf(9, 0);
+    // No Command flag; the wrong process; a refusing application; a release alone.
+    send(7, EventType::leftMouseDown, {20000, 20000}, 0, seven.id);
+    send(8, EventType::leftMouseDown, {20000, 20000}, event_flag::command, seven.id);
+    send(9, EventType::leftMouseDown, {20000, 20000}, event_flag::command, refusing.id);
+    for (const auto& w : world.desktop.statusWindows()) EXPECT_FALSE(w.lifted);
+    const auto layout = world.desktop.statusWindows();
+    send(7, EventType::leftMouseUp, {0, 10}, 0, seven.id);
+    EXPECT_EQ(world.frameOf(7), layout[0].frame);
+}
+
+TEST_F(DragPhysicsTest, SlowApplicationLiftsLateAndAnEarlyReleaseDropsNothing) {
+    const auto w = *world.desktop.statusWindowOf(11, 0);
+    send(11, EventType::leftMouseDown, {20000, 20000}, event_flag::command, w.id);
+    world.advance(99ms);
+    EXPECT_EQ(world.frameOf(11), w.frame);
+    world.advance(1ms);
+    EXPECT_NE(world.frameOf(11), w.frame);
+    send(11, EventType::leftMouseUp, {0, 10}, 0, w.id);
+
+    const auto again = *world.desktop.statusWindowOf(11, 0);
+    send(11, EventType::leftMouseDown, {20000, 20000}, event_flag::command, again.id);
+    send(11, EventType::leftMouseUp, {5000, 10}, 0, again.id);
+    world.advance(200ms);
+    EXPECT_EQ(world.frameOf(11), again.frame);
+}
+
+}  // namespace
+}  // namespace velomar::sim
