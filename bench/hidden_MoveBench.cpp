@@ -1,0 +1,179 @@
+// Icon moves on the simulated desktop in real time. A confirmed hide or show has to
+// wait 60 ms by design (20 ms before the first pick-up check, 40 ms before the first
+// confirmation check); everything else — deliveries through the event taps, window
+// list reads, geometry, the record file — is overhead measured against a plain 60 ms
+// sleep in the same run.
+
+#include "RatioReporter.h"
+#include "discovery/DiscoveredItem.h"
+#include "hidden/HiddenSectionController.h"
+#include "platform/Task.h"
+#include "platform/realtime/RealTimeDispatch.h"
+#include "platform/sim/RealTimeClock.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimDesktop.h"
+#include "settings/VelomarStorage.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace velomar {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* sleepName = "sleep/60ms";
+constexpr const char* hideName = "hide/confirmed";
+constexpr const char* showName = "show/confirmed";
+
+// Eight applications with one icon each; the rightmost one is moved.
+constexpr const char* desktopJson = R"({"applications":[
+    {"pid":101,"name":"Clock","statusItems":[{"title":"Clock"}]},
+    {"pid":102,"name":"Battery","statusItems":[{"title":"Battery"}]},
+    {"pid":103,"name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]},
+    {"pid":104,"name":"Sync","statusItems":[{"title":"Sync"}]},
+    {"pid":105,"name":"Notes","statusItems":[{"title":"Notes"}]},
+    {"pid":106,"name":"Music","statusItems":[{"title":"Music"}]},
+    {"pid":107,"name":"Backup","statusItems":[{"title":"Backup"}]},
+    {"pid":108,"name":"VPN","statusItems":[{"title":"VPN"}]}]})";
+
+class BenchFolder {
+public:
+    BenchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("velomar-hidden-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+sim::Scenario benchScenario(const std::filesystem::path& support) {
+    sim::Scenario scenario = sim::Scenario::parse(desktopJson);
+    scenario.self.applicationSupport = support.string();
+    scenario.self.applicationSupportGiven = true;
+    return scenario;
+}
+
+// The whole application side of a move, on the real-time clock and a main loop that
+// the benchmark thread pumps itself.
+class BenchDesktop {
+public:
+    BenchDesktop()
+        : desktop(benchScenario(folder.path()), clock, dispatch),
+          platform(desktop.platform()),
+          storage(platform.process),
+          controller(platform, storage),
+          own(platform.statusBar.createStatusItem(squareStatusItemLength)) {
+        for (const RunningApplicationRef& app : platform.workspace.runningApplications()) {
+            if (app->processIdentifier() == 101) item.owner = app;
+        }
+        sim::StatusWindowInfo window = *desktop.statusWindowOf(101, 0);
+        item.record.id = "bench|clock|0";
+        item.frame = window.frame;
+        item.windowID = window.id;
+        item.windowOwnerPID = window.ownerPid;
+    }
+    ~BenchDesktop() {
+        // Let the deliveries' timeouts run so every tap is gone before the desktop.
+        dispatch.mainLoop().runFor(400ms);
+    }
+
+    // Runs one move to its end; false unless it was confirmed.
+    bool move(bool hidden) {
+        std::optional<std::optional<std::string>> result;
+        start(controller.setHidden(hidden, item, own),
+              [&](std::optional<std::string> message) { result = std::move(message); });
+        dispatch.mainLoop().runUntil([&] { return result.has_value(); }, 10s);
+        return result.has_value() && !result->has_value();
+    }
+
+    BenchFolder folder;
+    sim::RealTimeClock clock;
+    RealTimeDispatch dispatch;
+    sim::SimDesktop desktop;
+    Platform platform;
+    VelomarStorage storage;
+    HiddenSectionController controller;
+    StatusItemRef own;
+    DiscoveredItem item;
+};
+
+void sleepFloor(benchmark::State& state) {
+    for (auto _ : state) std::this_thread::sleep_for(60ms);
+}
+
+// Times one direction of the move; the way back runs untimed.
+void timedMove(benchmark::State& state, BenchDesktop& bench, bool hidden) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool reset = !hidden ? bench.move(true) : true;
+        state.ResumeTiming();
+        if (!reset || !bench.move(hidden)) {
+            state.SkipWithError("the move was not confirmed");
+            return;
+        }
+        state.PauseTiming();
+        if (hidden && !bench.move(false)) {
+            state.SkipWithError("the icon did not come back");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+}  // namespace velomar
+
+int main(int argc, char** argv) {
+    using namespace velomar;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    BenchDesktop bench;
+    // The first move creates the separator and waits for its layout; that is not the
+    // steady state being measured.
+    if (!bench.move(true) || !bench.move(false)) {
+        std::fprintf(stderr, "the warm-up move was not confirmed\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark(sleepName, sleepFloor)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark(
+        hideName, [&bench](benchmark::State& state) { timedMove(state, bench, true); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark(
+        showName, [&bench](benchmark::State& state) { timedMove(state, bench, false); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double hide = reporter.ratio(hideName, sleepName);
+    const double show = reporter.ratio(showName, sleepName);
+    std::printf("\n%-16s %12s %8s\n", "move", "/ 60 ms", "goal");
+    std::printf("%-16s %11.3fx %8s\n", hideName, hide, "<= 1.5x");
+    std::printf("%-16s %11.3fx %8s\n", showName, show, "");
+    return 0;
+}
