@@ -93,8 +93,10 @@ SimAccessibility::Gate SimAccessibility::admit(const SimElement& element, AXErro
 
 void SimAccessibility::hang(const SimElement& element) const {
     // Outside the lock: the caller's task is busy, everyone else goes on.
+    // The timeout arrives as a float (0.2f is 0.2000000030 s): to the microsecond it
+    // is what the caller meant.
     const auto seconds = std::chrono::duration<double>(element.timeout());
-    world_->clock().blockFor(std::chrono::duration_cast<Duration>(seconds));
+    world_->clock().blockFor(std::chrono::round<std::chrono::microseconds>(seconds));
 }
 
 AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
