@@ -1,11 +1,10 @@
 #include "settings/LanguagePreferences.h"
 
 #include "settings/AtomicFile.h"
+#include "settings/FileContents.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -30,12 +29,8 @@ LanguagePreferences::LanguagePreferences(std::filesystem::path url,
     : url_(std::move(url)), process_(&process) {}
 
 AppLanguage LanguagePreferences::load() const {
-    std::ifstream in(url_, std::ios::binary);
-    if (in) {
-        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.bad()) {
-            if (std::optional<AppLanguage> stored = decode(bytes)) return *stored;
-        }
+    if (std::optional<std::string> bytes = readFileContents(url_)) {
+        if (std::optional<AppLanguage> stored = decode(*bytes)) return *stored;
     }
     return AppLanguage::systemDefault(process_->preferredLanguages());
 }

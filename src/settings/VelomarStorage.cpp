@@ -2,9 +2,8 @@
 
 #include "rules/BundleIdentity.h"
 #include "settings/AtomicFile.h"
+#include "settings/FileContents.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,14 +11,6 @@
 namespace velomar {
 
 namespace {
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 // The folder that holds the bundle; a trailing separator on the bundle path must
 // not make the bundle its own parent.
@@ -63,7 +54,7 @@ std::filesystem::path VelomarStorage::url(std::string_view name) const {
         // Copied whole or not at all: a half-copied file would otherwise stand in
         // for the original from now on. A failure is silent; the caller then finds
         // no file.
-        if (std::optional<std::string> bytes = readWholeFile(legacy)) {
+        if (std::optional<std::string> bytes = readFileContents(legacy)) {
             (void)writeFileAtomically(target, *bytes);
         }
     }
