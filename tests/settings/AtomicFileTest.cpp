@@ -1,6 +1,6 @@
 #include "FileHelpers.h"
-#include "ScratchFolder.h"
 #include "settings/AtomicFile.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using test::writeFile;
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    test::ScratchFolder folder;
+    test::TemporaryFolder folder;
     std::filesystem::path file = folder.path() / "language.json";
 };
 

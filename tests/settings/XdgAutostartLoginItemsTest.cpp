@@ -1,7 +1,7 @@
 #include "FileHelpers.h"
-#include "ScratchFolder.h"
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
+#include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
         return {results, results.size() == 1};
     }
 
-    test::ScratchFolder folder;
+    test::TemporaryFolder folder;
     std::filesystem::path entry = folder.path() / "config/autostart/app.velomar.Velomar.desktop";
     std::vector<std::vector<std::string>> launched;
 };
