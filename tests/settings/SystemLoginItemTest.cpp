@@ -23,15 +23,15 @@ std::shared_ptr<Outcome> change(SystemLoginItem& item, bool enabled) {
     return outcome;
 }
 
-sim::LoginSpec login(int status, bool approvalRequired = false,
-                     std::optional<PlatformError> registerError = {},
-                     std::optional<PlatformError> unregisterError = {}) {
-    sim::LoginSpec spec;
-    spec.status = status;
-    spec.approvalRequired = approvalRequired;
-    spec.registerError = std::move(registerError);
-    spec.unregisterError = std::move(unregisterError);
-    return spec;
+sim::LoginSpec desktopLogin(int status, bool approvalRequired = false,
+                            std::optional<PlatformError> registerError = {},
+                            std::optional<PlatformError> unregisterError = {}) {
+    sim::LoginSpec login;
+    login.status = status;
+    login.approvalRequired = approvalRequired;
+    login.registerError = std::move(registerError);
+    login.unregisterError = std::move(unregisterError);
+    return login;
 }
 
 TEST(SystemLoginItemTest, MapsThePlatformStatus) {
@@ -48,7 +48,7 @@ TEST(SystemLoginItemTest, MapsThePlatformStatus) {
     test::SimWorld world;
     SystemLoginItem item(world.platform.loginItems, world.platform.dispatch);
     for (const Case& c : cases) {
-        world.desktop.setLogin(login(c.status));
+        world.desktop.setLogin(desktopLogin(c.status));
         EXPECT_EQ(item.state(), c.state) << c.status;
     }
 }
@@ -56,7 +56,7 @@ TEST(SystemLoginItemTest, MapsThePlatformStatus) {
 TEST(SystemLoginItemTest, ChangesRunOffTheCallerAndFinishWithThePlatformAnswer) {
     test::SimWorld world;
     SystemLoginItem item(world.platform.loginItems, world.platform.dispatch);
-    world.desktop.setLogin(login(0, /*approvalRequired=*/true));
+    world.desktop.setLogin(desktopLogin(0, /*approvalRequired=*/true));
 
     auto outcome = change(item, true);
     EXPECT_FALSE(outcome->has_value());
@@ -78,7 +78,7 @@ TEST(SystemLoginItemTest, PlatformErrorsReachTheCallerUnchanged) {
     const PlatformError missing{3, "The specified service did not ask to run."};
     test::SimWorld world;
     SystemLoginItem item(world.platform.loginItems, world.platform.dispatch);
-    world.desktop.setLogin(login(0, false, declined, missing));
+    world.desktop.setLogin(desktopLogin(0, false, declined, missing));
 
     auto enabling = change(item, true);
     world.advance(1s);
