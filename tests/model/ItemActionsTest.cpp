@@ -1,0 +1,250 @@
+#include "ModelFixture.h"
+
+#include "discovery/AccessibilityService.h"
+#include "model/FavoritesFile.h"
+
+#include <chrono>
+
+namespace velomar::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+// The clock's press fails; the Wi-Fi item's succeeds.
+constexpr std::string_view failingClock = R"({"applications":[
+  {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock",
+   "statusItems":[{"title":"Clock","actions":[{"name":"AXPress","result":-25200}]}]},
+  {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]}
+]})";
+
+class ItemActionsTest : public ModelFixture {
+protected:
+    // Installs a mover that keeps its completion for the test to call.
+    void holdMoves() {
+        model->changeVisibility = [this](const DiscoveredItem& item, bool hide,
+                                         MenuModel::VisibilityCompletion done) {
+            moves.push_back({item.record.id, hide});
+            pending = std::move(done);
+        };
+    }
+
+    std::vector<std::pair<std::string, bool>> moves;
+    MenuModel::VisibilityCompletion pending;
+};
+
+TEST_F(ItemActionsTest, OpenClosesThePanelAtOncePressesLaterAndShowsTheAnswer) {
+    MenuModel& m = scannedModel(failingClock);
+    int dismissed = 0;
+    m.dismiss = [&] { ++dismissed; };
+    m.setError("earlier");
+
+    m.open(item(clockID));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(m.lastAction(), "open-menu");
+    EXPECT_FALSE(m.error());
+
+    world->advance(199ms);
+    EXPECT_TRUE(world->desktop.presses().empty());
+    world->advance(1ms);
+    ASSERT_EQ(world->desktop.presses().size(), 1u);
+    EXPECT_EQ(world->desktop.presses()[0].pid, 101);
+    EXPECT_EQ(m.error(), std::string(AccessibilityService::failedMessage));
+
+    m.open(item(wifiID));
+    world->advance(200ms);
+    EXPECT_FALSE(m.error());
+}
+
+TEST_F(ItemActionsTest, SupersededOpenDropsItsAnswer) {
+    MenuModel& m = scannedModel(failingClock);
+    m.open(item(clockID));
+    world->advance(100ms);
+    m.open(item(wifiID));
+
+    // The clock is pressed first, but its failure belongs to an outdated action.
+    world->advance(100ms);
+    EXPECT_EQ(world->desktop.presses().size(), 1u);
+    EXPECT_FALSE(m.error());
+    world->advance(100ms);
+    EXPECT_EQ(world->desktop.presses().size(), 2u);
+    EXPECT_FALSE(m.error());
+}
+
+TEST_F(ItemActionsTest, OpenWhileAnIconMovesDoesNothing) {
+    MenuModel& m = scannedModel();
+    holdMoves();
+    m.toggleVisibility(item(clockID));
+    int dismissed = 0;
+    m.dismiss = [&] { ++dismissed; };
+
+    m.open(item(wifiID));
+    world->advance(1s);
+    EXPECT_EQ(dismissed, 0);
+    EXPECT_TRUE(world->desktop.presses().empty());
+    EXPECT_EQ(m.lastAction(), "hide");
+}
+
+TEST_F(ItemActionsTest, SuccessfulHideIsOptimisticThenConfirmedAfterTheRescan) {
+    MenuModel& m = scannedModel();
+    holdMoves();
+    m.setError("earlier");
+
+    m.toggleVisibility(item(clockID));
+    ASSERT_THAT(moves, ElementsAre(std::pair<std::string, bool>{clockID, true}));
+    EXPECT_EQ(m.movingID(), clockID);
+    EXPECT_EQ(m.lastAction(), "hide");
+    EXPECT_FALSE(m.error());
+
+    pending(std::nullopt);
+    EXPECT_FALSE(m.movingID());
+    EXPECT_TRUE(m.hiddenIDs().contains(clockID));
+    EXPECT_TRUE(m.recentlyMovedIDs().contains(clockID));
+    EXPECT_TRUE(m.scanning());
+    EXPECT_EQ(m.lastAction(), "hide");  // the outcome waits for the rescan
+
+    world->runUntilIdle();
+    EXPECT_EQ(m.lastAction(), "hide-confirmed");
+    EXPECT_FALSE(m.error());
+    // The rescan's geometry has the last word: this mover moved nothing.
+    EXPECT_FALSE(m.hiddenIDs().contains(clockID));
+}
+
+TEST_F(ItemActionsTest, FailedShowKeepsTheHiddenSetAndReportsTheMoversMessage) {
+    // The clock's item has no frame at all, so the scan counts it as hidden.
+    MenuModel& m = scannedModel(R"({"applications":[
+      {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock",
+       "statusItems":[{"title":"Clock","position":"missing"}]}]})");
+    ASSERT_TRUE(m.hiddenIDs().contains(clockID));
+    holdMoves();
+    const std::string message = "Simge şu anda taşınamıyor. Listeyi yenileyin.";
+
+    m.toggleVisibility(item(clockID));
+    ASSERT_THAT(moves, ElementsAre(std::pair<std::string, bool>{clockID, false}));
+    EXPECT_EQ(m.lastAction(), "show");
+    pending(message);
+    EXPECT_TRUE(m.hiddenIDs().contains(clockID));
+    EXPECT_FALSE(m.error());
+
+    world->runUntilIdle();
+    EXPECT_EQ(m.lastAction(), "show-failed");
+    EXPECT_EQ(m.error(), message);
+    EXPECT_TRUE(m.hiddenIDs().contains(clockID));
+    EXPECT_EQ(m.tr(*m.error()), "This icon cannot be moved right now. Refresh the list.");
+}
+
+TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover) {
+    struct Case {
+        const char* name;
+        std::function<void(MenuModel&)> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"untrusted",
+         [this](MenuModel& m) {
+             world->desktop.setTrusted(false);
+             m.refresh();
+         }},
+        {"scanning", [](MenuModel& m) { m.refresh(); }},
+        {"moving", [](MenuModel& m) { m.toggleVisibility(m.items().back()); }},
+        {"no mover", [](MenuModel& m) { m.changeVisibility = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuModel& m = scannedModel();
+        holdMoves();
+        moves.clear();
+        DiscoveredItem target = item(clockID);
+        if (m.items().back().record.id == clockID) target = item(wifiID);
+        c.arrange(m);
+        const std::size_t movesBefore = moves.size();
+        const Uuid revision = m.actionRevision();
+        const std::string lastAction = m.lastAction();
+
+        m.toggleVisibility(target);
+        EXPECT_EQ(moves.size(), movesBefore);
+        EXPECT_EQ(m.actionRevision(), revision);
+        EXPECT_EQ(m.lastAction(), lastAction);
+    }
+}
+
+TEST_F(ItemActionsTest, VisibleListsFavouritesFirstAndFollowsTheSwitcher) {
+    MenuModel& m = scannedModel();
+    auto visibleIDs = [&] {
+        std::vector<std::string> ids;
+        for (const DiscoveredItem& row : m.visible()) ids.push_back(row.record.id);
+        return ids;
+    };
+    EXPECT_THAT(visibleIDs(), ElementsAre(clockID, wifiID));  // by application name
+    m.favorite(wifiID);
+    EXPECT_THAT(visibleIDs(), ElementsAre(wifiID, clockID));
+    m.setQuery("Wi");
+    EXPECT_THAT(visibleIDs(), ElementsAre(wifiID));
+    m.setQuery("");
+    m.setHiddenOnly(true);
+    EXPECT_TRUE(visibleIDs().empty());
+    EXPECT_FALSE(m.isHidden(item(clockID)));
+    EXPECT_FALSE(m.hidingActive());
+}
+
+TEST_F(ItemActionsTest, FavouritesRoundTripThroughTheirFile) {
+    makeWorld();
+    MenuModel& m = makeModel();
+    const auto file = storageFile(MenuModel::favoritesFileName);
+
+    m.favorite("b|2|0");
+    m.favorite("a|1|0");
+    EXPECT_EQ(readFile(file), R"(["a|1|0","b|2|0"])");
+
+    m.favorite("b|2|0");
+    m.favorite("b|2|0");
+    EXPECT_EQ(readFile(file), R"(["a|1|0","b|2|0"])");  // toggled twice, rewritten
+
+    MenuModel& reread = makeModel();
+    EXPECT_EQ(reread.favorites(), (IdentitySet{"a|1|0", "b|2|0"}));
+    reread.favorite("a|1|0");
+    reread.favorite("b|2|0");
+    EXPECT_EQ(readFile(file), "[]");
+    EXPECT_FALSE(reread.error());
+}
+
+TEST_F(ItemActionsTest, UnreadableFavouritesMeanNone) {
+    for (std::string_view contents : {"", "not json", "{}", R"("a")", R"(["a",1])", "[null]"}) {
+        SCOPED_TRACE(contents);
+        makeWorld();
+        writeFile(world->supportFolder() / "app.velomar.Velomar" / "favorites.json", contents);
+        EXPECT_TRUE(makeModel().favorites().empty());
+        EXPECT_FALSE(model->error());
+    }
+    // Any order and repeats are fine on reading.
+    makeWorld();
+    writeFile(world->supportFolder() / "app.velomar.Velomar" / "favorites.json",
+              R"(["z","a","z"])");
+    EXPECT_EQ(makeModel().favorites(), (IdentitySet{"a", "z"}));
+}
+
+TEST_F(ItemActionsTest, FavouriteThatCannotBeSavedStaysSetAndSaysWhy) {
+    makeWorld();
+    makeStorageUnwritable();
+    MenuModel& m = makeModel();
+    m.clearError();  // the construction's diagnostics could not be written either
+
+    m.favorite(clockID);
+    EXPECT_TRUE(m.favorites().contains(clockID));
+    ASSERT_TRUE(m.error());
+    EXPECT_EQ(*m.error(), "Favoriler kaydedilemedi: Not a directory");
+    EXPECT_EQ(m.tr(*m.error()), "Could not save favorites: Not a directory");
+}
+
+TEST(FavoritesFileTest, IdentityThatIsNotUTF8IsAFailureNotAHalfWrittenFile) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "favorites.json";
+    ASSERT_FALSE(FavoritesFile::write(file, {"a"}));
+
+    std::optional<PlatformError> failure = FavoritesFile::write(file, {"a", "\xff"});
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->localizedDescription.empty());
+    EXPECT_EQ(FavoritesFile::read(file), IdentitySet{"a"});
+}
+
+}  // namespace
+}  // namespace velomar::test

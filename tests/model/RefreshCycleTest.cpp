@@ -1,0 +1,234 @@
+#include "ModelFixture.h"
+
+#include <chrono>
+
+namespace velomar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RefreshCycleTest : public ModelFixture {};
+
+TEST_F(RefreshCycleTest, ScansOnTheWorkQueueAndAppliesTheResultOnMain) {
+    makeWorld();
+    MenuModel& m = makeModel();
+    int completions = 0;
+    m.refresh([&] { ++completions; });
+
+    // Nothing of the scan is applied before the queues run.
+    EXPECT_TRUE(m.scanning());
+    EXPECT_TRUE(m.items().empty());
+    EXPECT_EQ(completions, 0);
+
+    world->runUntilIdle();
+    EXPECT_FALSE(m.scanning());
+    EXPECT_EQ(completions, 1);
+    EXPECT_THAT(itemIDs(), ::testing::UnorderedElementsAre(clockID, wifiID));
+    EXPECT_TRUE(m.hiddenIDs().empty());
+    EXPECT_TRUE(m.recentlyMovedIDs().empty());
+}
+
+TEST_F(RefreshCycleTest, WithoutPermissionEmptiesTheListAndCompletesAtOnce) {
+    MenuModel& m = scannedModel();
+    ASSERT_FALSE(m.items().empty());
+    m.setError("earlier");
+
+    world->desktop.setTrusted(false);
+    int completions = 0;
+    m.refresh([&] { ++completions; });
+
+    EXPECT_FALSE(m.trusted());
+    EXPECT_TRUE(m.items().empty());
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(m.scanning());
+    EXPECT_EQ(m.error(), "earlier");
+}
+
+TEST_F(RefreshCycleTest, RefreshWhileScanningOrMovingIsDroppedWithoutItsCompletion) {
+    MenuModel& m = scannedModel();
+    DiscoveredItem clock = item(clockID);
+
+    // While a scan runs.
+    int first = 0, second = 0;
+    m.refresh([&] { ++first; });
+    m.refresh([&] { ++second; });
+    world->runUntilIdle();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(m.scanning());
+
+    // While an icon moves: trust is still read afresh, nothing else happens.
+    MenuModel::VisibilityCompletion pending;
+    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+        pending = std::move(done);
+    };
+    m.toggleVisibility(clock);
+    ASSERT_EQ(m.movingID(), clockID);
+    world->desktop.quit(102);
+    int duringMove = 0;
+    m.refresh([&] { ++duringMove; });
+    EXPECT_FALSE(m.scanning());
+    world->runUntilIdle();
+    EXPECT_EQ(duringMove, 0);
+    EXPECT_THAT(itemIDs(), ::testing::Contains(wifiID));  // no rescan ran
+}
+
+TEST_F(RefreshCycleTest, HandsTheScanTheScreensAndCameraHousingsInWindowServerSpace) {
+    MenuModel& m = scannedModel();
+    const Rect clock = world->frameOf(101);
+
+    // A housing exactly over the clock's icon: its auxiliary areas end and begin at
+    // the icon's edges (screen coordinates, y up; the menu bar is 24 points high).
+    Screen laptop{Rect(0, 0, 1440, 900), EdgeInsets{24, 0, 0, 0}, Rect(0, 876, clock.minX(), 24),
+                  Rect(clock.maxX(), 876, 1440 - clock.maxX(), 24)};
+    world->desktop.setScreens({laptop});
+    m.refresh();
+    world->runUntilIdle();
+    EXPECT_EQ(m.hiddenIDs(), IdentitySet{clockID});
+
+    // Without any screen nothing is wholly on a screen.
+    world->desktop.setScreens({});
+    m.refresh();
+    world->runUntilIdle();
+    EXPECT_EQ(m.hiddenIDs(), (IdentitySet{clockID, wifiID}));
+}
+
+TEST_F(RefreshCycleTest, JustHiddenItemMissedByTheScanStaysWithFreshGeometry) {
+    MenuModel& m = scannedModel();
+    DiscoveredItem clock = item(clockID);
+    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+        // The clock stops answering Accessibility requests and its icon grows: the
+        // next scan misses it, but its window still tells where it is.
+        world->desktop.setApplicationFaults(101, /*hangs=*/true, false, false);
+        world->desktop.setStatusItemWidth(101, 0, 40);
+        done(std::nullopt);
+    };
+    m.toggleVisibility(clock);
+    world->advance(2s);
+
+    EXPECT_EQ(m.lastAction(), "hide-confirmed");
+    ASSERT_THAT(itemIDs(), ::testing::Contains(clockID));
+    EXPECT_EQ(item(clockID).frame, world->frameOf(101));
+    EXPECT_EQ(item(clockID).frame->width(), 40);
+    EXPECT_TRUE(m.recentlyMovedIDs().empty());
+
+    // Once the identity is neither hidden nor just moved, a missed item goes.
+    m.refresh();
+    world->advance(2s);
+    EXPECT_THAT(itemIDs(), ::testing::Not(::testing::Contains(clockID)));
+}
+
+TEST_F(RefreshCycleTest, ItemOfAnEndedApplicationGoesEvenWhenHidden) {
+    MenuModel& m = scannedModel();
+    DiscoveredItem clock = item(clockID);
+    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+        world->desktop.quit(101);
+        done(std::nullopt);
+    };
+    m.toggleVisibility(clock);
+    EXPECT_TRUE(m.hiddenIDs().contains(clockID));  // kept for the merge
+    world->runUntilIdle();
+
+    EXPECT_EQ(itemIDs(), std::vector<std::string>{wifiID});
+    EXPECT_FALSE(m.hiddenIDs().contains(clockID));
+}
+
+TEST_F(RefreshCycleTest, PermissionPollNoticesGrantAndWithdrawalWithinASecond) {
+    makeWorld();
+    world->desktop.setTrusted(false);
+    MenuModel& m = makeModel();
+    m.startPermissionMonitoring();
+
+    world->desktop.setTrusted(true);
+    world->advance(999ms);
+    EXPECT_FALSE(m.trusted());
+    world->advance(1ms);
+    EXPECT_TRUE(m.trusted());
+    EXPECT_EQ(m.items().size(), 2u);
+
+    world->desktop.setTrusted(false);
+    world->advance(1s);
+    EXPECT_FALSE(m.trusted());
+    EXPECT_TRUE(m.items().empty());
+
+    // Stopped, the poll notices nothing.
+    m.stopPermissionMonitoring();
+    world->desktop.setTrusted(true);
+    world->advance(5s);
+    EXPECT_FALSE(m.trusted());
+
+    // Restarting replaces the schedule rather than adding a second one.
+    int changes = 0;
+    auto connection = m.observe([&] { ++changes; });
+    m.startPermissionMonitoring();
+    m.startPermissionMonitoring();
+    world->advance(1s);
+    EXPECT_TRUE(m.trusted());
+    world->advance(10s);
+    EXPECT_FALSE(m.scanning());
+    const int settled = changes;
+    world->advance(10s);
+    EXPECT_EQ(changes, settled);
+}
+
+TEST_F(RefreshCycleTest, PermissionsRereadsTrustAndOpensThePrivacyPaneWithoutScanning) {
+    makeWorld();
+    world->desktop.setTrusted(false);
+    MenuModel& m = makeModel();
+    world->desktop.setTrusted(true);
+
+    m.permissions();
+    EXPECT_TRUE(m.trusted());
+    EXPECT_FALSE(m.scanning());
+    EXPECT_EQ(world->desktop.openedURLs(),
+              std::vector<std::string>{std::string(MenuModel::accessibilitySettingsURL)});
+}
+
+TEST_F(RefreshCycleTest, ObserversHearEachChangeUntilDisconnected) {
+    makeWorld();
+    MenuModel& m = makeModel();
+    int changes = 0;
+    ChangeSignal::Connection connection = m.observe([&] { ++changes; });
+
+    m.setQuery("clo");
+    EXPECT_EQ(changes, 1);
+    m.setQuery("clo");  // no change, no news
+    EXPECT_EQ(changes, 1);
+
+    m.refresh();
+    EXPECT_GE(changes, 2);  // scanning
+    const int beforeApply = changes;
+    world->runUntilIdle();
+    EXPECT_GT(changes, beforeApply);  // items, scanning
+
+    connection.disconnect();
+    const int last = changes;
+    m.setHiddenOnly(true);
+    m.setShowingSettings(true);
+    EXPECT_EQ(changes, last);
+}
+
+TEST_F(RefreshCycleTest, LateAnswersAfterTheModelIsGoneDoNothing) {
+    // A press, a move and a poll in flight.
+    scannedModel();
+    model->startPermissionMonitoring();
+    model->open(item(clockID));
+    MenuModel::VisibilityCompletion pending;
+    model->changeVisibility = [&](const DiscoveredItem&, bool,
+                                  MenuModel::VisibilityCompletion done) { pending = done; };
+    model->toggleVisibility(item(clockID));
+    ASSERT_TRUE(pending);
+    model.reset();
+    pending(std::nullopt);
+    world->desktop.setTrusted(false);
+    world->advance(3s);
+
+    // A scan in flight.
+    makeModel().refresh();
+    model.reset();
+    world->advance(3s);
+    SUCCEED();  // the sanitizers and the absence of a crash are the check
+}
+
+}  // namespace
+}  // namespace velomar::test
