@@ -4,9 +4,9 @@
 // list reads, geometry, the record file — is overhead measured against a plain 60 ms
 // sleep in the same run.
 
-#include "RatioReporter.h"
 #include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
+#include "hidden_RealTimeRatios.h"
 #include "platform/Task.h"
 #include "platform/realtime/RealTimeDispatch.h"
 #include "platform/sim/RealTimeClock.h"
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
 
-    RatioReporter reporter;
+    RealTimeRatios reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

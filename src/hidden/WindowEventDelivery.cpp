@@ -25,11 +25,17 @@ WindowEventDelivery::~WindowEventDelivery() = default;
 Task<bool> WindowEventDelivery::send(Platform& platform, EventRef event, ProcessID pid) {
     std::shared_ptr<WindowEventDelivery> delivery(
         new WindowEventDelivery(platform, std::move(event), pid));
-    bool delivered =
-        co_await completion<bool>(platform.dispatch.main(), [delivery](Resolver<bool> resolve) {
-            delivery->completion_ = std::move(resolve);
-            delivery->begin();
-        });
+    // The starter and the awaiter are named rather than temporaries of the co_await
+    // expression: GCC 12 may destroy such temporaries twice, which would drop a
+    // reference that the timeout still counts on. The starter captures a raw
+    // pointer; `delivery` keeps the instance alive until it has started.
+    WindowEventDelivery* instance = delivery.get();
+    auto starter = [instance](Resolver<bool> resolve) {
+        instance->completion_ = std::move(resolve);
+        instance->begin();
+    };
+    auto finished = completion<bool>(platform.dispatch.main(), std::move(starter));
+    bool delivered = co_await finished;
     co_return delivered;
 }
 
