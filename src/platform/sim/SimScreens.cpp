@@ -20,7 +20,14 @@ ObserverToken SimScreens::addScreenParametersObserver(std::function<void()> obse
 }
 
 void SimScreens::removeObserver(ObserverToken token) {
-    world_->with([&](SimWorldData& d) { d.screenObservers.erase(token); });
+    // Destroyed outside the lock: what the observer captured may call back in.
+    std::function<void()> removed;
+    world_->with([&](SimWorldData& d) {
+        auto it = d.screenObservers.find(token);
+        if (it == d.screenObservers.end()) return;
+        removed = std::move(it->second);
+        d.screenObservers.erase(it);
+    });
 }
 
 void SimScreens::notify() {

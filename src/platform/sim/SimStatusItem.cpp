@@ -60,8 +60,9 @@ void SimStatusBarButton::setAccessibilityLabel(const std::string& label) {
 }
 
 void SimStatusBarButton::setAction(std::function<void()> action) {
+    // The replaced action is destroyed outside the lock.
     onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
-        s.action = std::move(action);
+        std::swap(s.action, action);
         return 0;
     });
 }
