@@ -1,0 +1,65 @@
+#include "support/SimWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace velomar::sim {
+namespace {
+
+using test::SimWorld;
+
+TEST(ServicesTest, LoginItemsFollowRegistrationApprovalAndErrors) {
+    SimWorld world(R"({"login": {"approvalRequired": true,
+                                 "unregisterError": {"code": 3, "description": "Nope."}}})");
+    auto& login = world.platform.loginItems;
+    EXPECT_EQ(login.status(), login_item_status::notRegistered);
+    EXPECT_FALSE(login.registerMainApp().has_value());
+    EXPECT_EQ(login.status(), login_item_status::requiresApproval);
+
+    int calls = 0;
+    std::optional<PlatformError> error;
+    login.unregisterMainApp([&](std::optional<PlatformError> e) {
+        ++calls;
+        error = e;
+    });
+    EXPECT_EQ(calls, 0);  // the completion comes later
+    world.runUntilIdle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(error, (PlatformError{3, "Nope."}));
+    EXPECT_EQ(login.status(), login_item_status::requiresApproval);
+}
+
+TEST(ServicesTest, CodeSigningStepsAnswerFromTheScenario) {
+    SimWorld world(R"({"codeSigning": {"validityStatus": -67061, "signingInformation": [1]}})");
+    auto& signing = world.platform.codeSigning;
+    CodeRef code;
+    ASSERT_EQ(signing.copySelf(code_signing::defaultFlags, code), errSecSuccess);
+    EXPECT_EQ(signing.checkValidity(code, 0), errSecCSSignatureFailed);
+    CodeRef staticCode;
+    ASSERT_EQ(signing.copyStaticCode(code, 0, staticCode), errSecSuccess);
+    std::optional<Value> info;
+    EXPECT_EQ(signing.copySigningInformation(staticCode, code_signing::signingInformation, info),
+              errSecSuccess);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->dictionary(), nullptr);  // not a dictionary, as the scenario asked
+}
+
+TEST(ServicesTest, ProcessUsesTheFixturesTemporarySupportFolder) {
+    std::filesystem::path folder;
+    {
+        SimWorld world(R"({"self": {"arguments": ["Velomar", "--show"], "version": null}})");
+        folder = *world.platform.process.applicationSupportDirectory();
+        EXPECT_EQ(folder, world.supportFolder());
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(world.platform.process.arguments().back(), "--show");
+        EXPECT_FALSE(world.platform.process.infoDictionaryValue("CFBundleShortVersionString"));
+        EXPECT_EQ(world.platform.process.currentDate(), world.time.currentDate());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    SimWorld none(R"({"self": {"applicationSupport": null}})");
+    EXPECT_FALSE(none.platform.process.applicationSupportDirectory().has_value());
+}
+
+}  // namespace
+}  // namespace velomar::sim
