@@ -4,7 +4,6 @@
 // through the window index and through the plain per-item matcher is measured alongside, to show
 // where a quadratic scan would come from.
 
-#include "RatioReporter.h"
 #include "discovery/AccessibilityService.h"
 #include "discovery/MenuBarWindow.h"
 #include "discovery/WindowIndex.h"
@@ -15,10 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velomar {
@@ -95,6 +96,34 @@ void snapshot(benchmark::State& state, int scale) {
     }
 }
 
+// Every platform request a scan makes, in the same order, with nothing done with the answers:
+// the platform's share of the scan. What the scan costs beyond it is the service's own work.
+void platformRequests(benchmark::State& state, int scale) {
+    ScanFixture fixture(scale);
+    Accessibility& ax = fixture.platform.accessibility;
+    constexpr std::string_view itemAttributes[] = {
+        ax::role, ax::title, ax::description, ax::help, ax::identifier, ax::position, ax::size};
+    const ProcessID self = fixture.platform.process.processIdentifier();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.platform.windowServer.copyWindowInfo(
+            window_list_option::excludeDesktopElements, nullWindowID));
+        for (const auto& app : fixture.apps) {
+            if (app->processIdentifier() == self) continue;
+            ElementRef element = ax.createApplication(app->processIdentifier());
+            ax.setMessagingTimeout(element, 0.2F);
+            auto bar = ax.copyAttributeValue(element, ax::extrasMenuBar);
+            if (!bar.value || !bar.value->element()) continue;
+            auto children = ax.copyAttributeValue(*bar.value->element(), ax::children);
+            if (!children.value || !children.value->array()) continue;
+            for (const Value& child : *children.value->array()) {
+                for (std::string_view attribute : itemAttributes) {
+                    benchmark::DoNotOptimize(ax.copyAttributeValue(*child.element(), attribute));
+                }
+            }
+        }
+    }
+}
+
 // The item frames a scan would match: every status window's frame, owned by its application.
 struct Lookups {
     std::vector<MenuBarWindow> windows;
@@ -132,32 +161,65 @@ void matchIndexed(benchmark::State& state, int scale) {
     }
 }
 
+// The console table, plus each benchmark's median CPU time per iteration (nanoseconds) for the
+// ratios at the end. CPU time, not wall time: the machine is shared, and a scan runs on one thread.
+class CpuTimes : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions, the median stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+    }
+    double cpu(const std::string& name) const {
+        auto it = times_.find(name);
+        return it == times_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 }  // namespace velomar
 
 int main(int argc, char** argv) {
     using namespace velomar;
-    benchmark::RegisterBenchmark("scan/1x", scan, 1)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("scan/10x", scan, 10)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("snapshot/1x", snapshot, 1)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("snapshot/10x", snapshot, 10)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("match/plain/1x", matchPlain, 1)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("match/plain/10x", matchPlain, 10)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("match/indexed/1x", matchIndexed, 1)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("match/indexed/10x", matchIndexed, 10)
-        ->Unit(benchmark::kMicrosecond);
-
+    // Repeated, with the medians compared: other work on the machine shows up as outliers.
+    for (int scale : {1, 10}) {
+        const std::string x = "/" + std::to_string(scale) + "x";
+        using Run = void (*)(benchmark::State&, int);
+        const std::pair<const char*, Run> runs[] = {{"scan", scan},
+                                                    {"snapshot", snapshot},
+                                                    {"requests", platformRequests},
+                                                    {"match/plain", matchPlain},
+                                                    {"match/indexed", matchIndexed}};
+        for (auto [name, run] : runs) {
+            benchmark::RegisterBenchmark((std::string(name) + x).c_str(), run, scale)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        }
+    }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    CpuTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double scanRatio = reporter.ratio("scan/10x", "scan/1x");
-    std::printf("\nscan 10x / 1x:          %6.2f (goal <= 12)\n", scanRatio);
-    std::printf("plain match 10x / 1x:   %6.2f\n",
-                reporter.ratio("match/plain/10x", "match/plain/1x"));
-    std::printf("indexed match 10x / 1x: %6.2f\n",
-                reporter.ratio("match/indexed/10x", "match/indexed/1x"));
+    auto ratio = [&](const std::string& kind) {
+        return reporter.cpu(kind + "/10x") / reporter.cpu(kind + "/1x");
+    };
+    const double own1 = reporter.cpu("scan/1x") - reporter.cpu("requests/1x");
+    const double own10 = reporter.cpu("scan/10x") - reporter.cpu("requests/10x");
+    std::printf("\nCPU time, 10x over 1x (goal for the scan: at most 12)\n");
+    std::printf("  scan, end to end                %8.2f\n", ratio("scan"));
+    std::printf("  platform requests alone         %8.2f\n", ratio("requests"));
+    std::printf("    of which the window list      %8.2f\n", ratio("snapshot"));
+    std::printf("  scan beyond its requests        %8.2f  (%.0f us -> %.0f us)\n", own10 / own1,
+                own1 / 1e3, own10 / 1e3);
+    std::printf("  matching, plain per item        %8.2f\n", ratio("match/plain"));
+    std::printf("  matching, through the index     %8.2f\n", ratio("match/indexed"));
     return 0;
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 namespace velomar {
 
@@ -19,37 +22,37 @@ double bandSlack(double x) { return 1.0 + std::abs(x) * 1e-9; }
 }  // namespace
 
 WindowIndex::WindowIndex(std::vector<MenuBarWindow> windows) : windows_(std::move(windows)) {
-    for (std::size_t i = 0; i < windows_.size(); ++i) {
+    numbers_.reserve(windows_.size());
+    for (std::uint32_t i = 0; i < windows_.size(); ++i) {
         const MenuBarWindow& w = windows_[i];
-        byNumber_.try_emplace({w.id, w.pid}, i);
+        numbers_.push_back({w.id, w.pid, i});
         // Only status-layer windows with a real centre can ever match; leaving NaN out also
         // keeps the sort below well defined.
         if (w.layer != statusWindowLayer || !std::isfinite(w.frame.midX())) continue;
-        byPID_[w.pid].push_back(i);
+        slots_.push_back({w.pid, w.frame.midX(), i});
     }
-    for (auto& [pid, indices] : byPID_) {
-        std::ranges::stable_sort(indices, {},
-                                 [this](std::size_t i) { return windows_[i].frame.midX(); });
-    }
+    std::ranges::sort(slots_, [](const Slot& a, const Slot& b) {
+        return std::tie(a.pid, a.midX, a.index) < std::tie(b.pid, b.midX, b.index);
+    });
+    std::ranges::sort(numbers_, [](const Numbered& a, const Numbered& b) {
+        return std::tie(a.id, a.pid, a.index) < std::tie(b.id, b.pid, b.index);
+    });
 }
 
 bool WindowIndex::collect(const Rect& frame, ProcessID pid, ProcessID ownerPID,
                           const std::set<ProcessID>& hosts,
-                          std::optional<std::size_t>& found) const {
-    auto group = byPID_.find(pid);
-    if (group == byPID_.end()) return true;
-    const std::vector<std::size_t>& indices = group->second;
+                          std::optional<std::uint32_t>& found) const {
     const double x = frame.midX();
     const double reach = bandHalfWidth + bandSlack(x);
-    auto midX = [this](std::size_t i) { return windows_[i].frame.midX(); };
-    auto it = std::ranges::lower_bound(indices, x - reach, {}, midX);
-    for (; it != indices.end() && midX(*it) <= x + reach; ++it) {
-        const MenuBarWindow& w = windows_[*it];
+    auto it = std::ranges::lower_bound(slots_, std::pair(pid, x - reach), std::less{},
+                                       [](const Slot& s) { return std::pair(s.pid, s.midX); });
+    for (; it != slots_.end() && it->pid == pid && it->midX <= x + reach; ++it) {
+        const MenuBarWindow& w = windows_[it->index];
         if (!ItemLogic::matchesStatusWindow(frame, w.frame, w.pid, ownerPID, hosts, w.layer)) {
             continue;
         }
         if (found) return false;
-        found = *it;
+        found = it->index;
     }
     return true;
 }
@@ -58,7 +61,7 @@ std::optional<MenuBarWindow> WindowIndex::match(const std::optional<Rect>& frame
                                                 ProcessID ownerPID,
                                                 const std::set<ProcessID>& hosts) const {
     if (!frame || !std::isfinite(frame->midX())) return std::nullopt;
-    std::optional<std::size_t> found;
+    std::optional<std::uint32_t> found;
     if (!collect(*frame, ownerPID, ownerPID, hosts, found)) return std::nullopt;
     for (ProcessID host : hosts) {
         if (host == ownerPID) continue;  // already searched as the owner
@@ -69,9 +72,10 @@ std::optional<MenuBarWindow> WindowIndex::match(const std::optional<Rect>& frame
 }
 
 std::optional<MenuBarWindow> WindowIndex::find(WindowID id, ProcessID pid) const {
-    auto it = byNumber_.find({id, pid});
-    if (it == byNumber_.end()) return std::nullopt;
-    return windows_[it->second];
+    auto it = std::ranges::lower_bound(numbers_, std::pair(id, pid), std::less{},
+                                       [](const Numbered& n) { return std::pair(n.id, n.pid); });
+    if (it == numbers_.end() || it->id != id || it->pid != pid) return std::nullopt;
+    return windows_[it->index];
 }
 
 }  // namespace velomar

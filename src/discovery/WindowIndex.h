@@ -4,11 +4,9 @@
 #include "platform/Identifiers.h"
 #include "platform/Rect.h"
 
-#include <cstddef>
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace velomar {
@@ -28,15 +26,27 @@ public:
     std::optional<MenuBarWindow> find(WindowID id, ProcessID pid) const;
 
 private:
+    // A status-layer window in the search order: by owning process, then by centre.
+    struct Slot {
+        ProcessID pid;
+        double midX;
+        std::uint32_t index;  // into windows_
+    };
+    // A window number with its owning process, in list order for equal pairs.
+    struct Numbered {
+        WindowID id;
+        ProcessID pid;
+        std::uint32_t index;
+    };
+
     // Adds the windows of `pid` that fit the item to `found`; false once more than one fits.
     bool collect(const Rect& frame, ProcessID pid, ProcessID ownerPID,
-                 const std::set<ProcessID>& hosts, std::optional<std::size_t>& found) const;
+                 const std::set<ProcessID>& hosts, std::optional<std::uint32_t>& found) const;
 
     std::vector<MenuBarWindow> windows_;
-    // Status-layer windows per owning process, as indices into windows_ sorted by midX.
-    std::map<ProcessID, std::vector<std::size_t>> byPID_;
-    // First index of each (number, owner) pair.
-    std::map<std::pair<WindowID, ProcessID>, std::size_t> byNumber_;
+    // Flat sorted arrays rather than trees: built once per scan, searched per item.
+    std::vector<Slot> slots_;
+    std::vector<Numbered> numbers_;
 };
 
 }  // namespace velomar
