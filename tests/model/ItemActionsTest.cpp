@@ -58,17 +58,25 @@ TEST_F(ItemActionsTest, OpenClosesThePanelAtOncePressesLaterAndShowsTheAnswer) {
 
 TEST_F(ItemActionsTest, SupersededOpenDropsItsAnswer) {
     MenuModel& m = scannedModel(failingClock);
+    holdMoves();
     m.open(item(clockID));
     world->advance(100ms);
-    m.open(item(wifiID));
+    m.toggleVisibility(item(wifiID));  // a newer action while the press waits
 
-    // The clock is pressed first, but its failure belongs to an outdated action.
-    world->advance(100ms);
-    EXPECT_EQ(world->desktop.presses().size(), 1u);
+    world->advance(1s);
+    EXPECT_EQ(world->desktop.presses().size(), 1u);  // the press still ran
     EXPECT_FALSE(m.error());
-    world->advance(100ms);
-    EXPECT_EQ(world->desktop.presses().size(), 2u);
-    EXPECT_FALSE(m.error());
+    EXPECT_EQ(m.lastAction(), "hide");
+
+    // Two opens: both press, in order; the screen ends with the second's answer.
+    pending(std::nullopt);
+    world->runUntilIdle();
+    m.open(item(wifiID));
+    m.open(item(clockID));
+    world->advance(1s);
+    EXPECT_EQ(world->desktop.presses().size(), 3u);
+    EXPECT_EQ(world->desktop.presses().back().pid, 101);
+    EXPECT_EQ(m.error(), std::string(AccessibilityService::failedMessage));
 }
 
 TEST_F(ItemActionsTest, OpenWhileAnIconMovesDoesNothing) {

@@ -93,29 +93,35 @@ TEST_F(RefreshCycleTest, HandsTheScanTheScreensAndCameraHousingsInWindowServerSp
     EXPECT_EQ(m.hiddenIDs(), (IdentitySet{clockID, wifiID}));
 }
 
-TEST_F(RefreshCycleTest, JustHiddenItemMissedByTheScanStaysWithFreshGeometry) {
-    MenuModel& m = scannedModel();
-    DiscoveredItem clock = item(clockID);
-    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
-        // The clock stops answering Accessibility requests and its icon grows: the
-        // next scan misses it, but its window still tells where it is.
-        world->desktop.setApplicationFaults(101, /*hangs=*/true, false, false);
-        world->desktop.setStatusItemWidth(101, 0, 40);
-        done(std::nullopt);
-    };
-    m.toggleVisibility(clock);
-    world->advance(2s);
+TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
+    // Whether the move worked or not, the next scan keeps the item it misses.
+    for (std::optional<std::string> outcome :
+         {std::optional<std::string>(), std::optional<std::string>("Taşınamadı.")}) {
+        SCOPED_TRACE(outcome.value_or("success"));
+        MenuModel& m = scannedModel();
+        DiscoveredItem clock = item(clockID);
+        m.changeVisibility = [&](const DiscoveredItem&, bool,
+                                 MenuModel::VisibilityCompletion done) {
+            // The clock stops answering Accessibility requests and its icon grows:
+            // the next scan misses it, but its window still tells where it is.
+            world->desktop.setApplicationFaults(101, /*hangs=*/true, false, false);
+            world->desktop.setStatusItemWidth(101, 0, 40);
+            done(outcome);
+        };
+        m.toggleVisibility(clock);
+        world->advance(2s);
 
-    EXPECT_EQ(m.lastAction(), "hide-confirmed");
-    ASSERT_THAT(itemIDs(), ::testing::Contains(clockID));
-    EXPECT_EQ(item(clockID).frame, world->frameOf(101));
-    EXPECT_EQ(item(clockID).frame->width(), 40);
-    EXPECT_TRUE(m.recentlyMovedIDs().empty());
+        EXPECT_EQ(m.lastAction(), outcome ? "hide-failed" : "hide-confirmed");
+        ASSERT_THAT(itemIDs(), ::testing::Contains(clockID));
+        EXPECT_EQ(item(clockID).frame, world->frameOf(101));
+        EXPECT_EQ(item(clockID).frame->width(), 40);
+        EXPECT_TRUE(m.recentlyMovedIDs().empty());
 
-    // Once the identity is neither hidden nor just moved, a missed item goes.
-    m.refresh();
-    world->advance(2s);
-    EXPECT_THAT(itemIDs(), ::testing::Not(::testing::Contains(clockID)));
+        // Once the identity is neither hidden nor just moved, a missed item goes.
+        m.refresh();
+        world->advance(2s);
+        EXPECT_THAT(itemIDs(), ::testing::Not(::testing::Contains(clockID)));
+    }
 }
 
 TEST_F(RefreshCycleTest, ItemOfAnEndedApplicationGoesEvenWhenHidden) {
