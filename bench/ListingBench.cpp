@@ -1,10 +1,12 @@
-// Listing speed: ItemLogic::list against the naive form and against the floor of sorting
-// precomputed collation keys, all in the same run. Ends with a table of ratios.
+// Listing speed: ItemLogic::list with a warm ListingCache (as from the second keystroke on) and
+// without one, against the naive form and against the floor of sorting precomputed collation
+// keys, all in the same run. Ends with a table of ratios.
 
 #include "BenchRecords.h"
 #include "NaiveListing.h"
 #include "RatioReporter.h"
 #include "rules/ItemLogic.h"
+#include "rules/ListingCache.h"
 #include "rules/SortKeys.h"
 
 #include <benchmark/benchmark.h>
@@ -60,8 +62,16 @@ std::string name(const char* kind, std::size_t size, bool withQuery) {
 }
 
 bool sameListing(const BenchRecords& bench, const char* query) {
+    const auto naive =
+        NaiveListing::list(bench.records, query, false, bench.hiddenIDs, bench.favorites);
+    ListingCache cache;
+    // Twice through the cache: once to fill it, once from it.
     return ItemLogic::list(bench.records, query, false, bench.hiddenIDs, bench.favorites) ==
-           NaiveListing::list(bench.records, query, false, bench.hiddenIDs, bench.favorites);
+               naive &&
+           ItemLogic::list(bench.records, query, false, bench.hiddenIDs, bench.favorites, cache) ==
+               naive &&
+           ItemLogic::list(bench.records, query, false, bench.hiddenIDs, bench.favorites, cache) ==
+               naive;
 }
 
 }  // namespace
@@ -89,6 +99,19 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const auto& floor = floors.emplace_back(precomputedKeys(bench, query));
+            benchmark::RegisterBenchmark(
+                name("cached", size, withQuery).c_str(),
+                [&bench, query](benchmark::State& state) {
+                    ListingCache cache;
+                    // The first call fills the cache, as the first keystroke would.
+                    ItemLogic::list(bench.records, query, false, bench.hiddenIDs, bench.favorites,
+                                    cache);
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(ItemLogic::list(
+                            bench.records, query, false, bench.hiddenIDs, bench.favorites, cache));
+                    }
+                })
+                ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(
                 name("list", size, withQuery).c_str(),
                 [&bench, query](benchmark::State& state) {
@@ -118,14 +141,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nCPU time ratios\n%-22s %14s %14s\n", "records/search", "naive / list",
-                "list / floor");
+    // "cached" is list with a warm cache, "list" the form without one.
+    std::printf("\nCPU time ratios\n%-16s %16s %14s %16s %14s\n", "records/search",
+                "naive / cached", "naive / list", "cached / floor", "list / floor");
     for (const std::size_t size : sizes) {
         for (const bool withQuery : {false, true}) {
+            const std::string cached = name("cached", size, withQuery);
             const std::string list = name("list", size, withQuery);
-            std::printf("%-22s %13.1fx %13.1fx\n", list.substr(5).c_str(),
-                        reporter.ratio(name("naive", size, withQuery), list),
-                        reporter.ratio(list, name("floor", size, withQuery)));
+            const std::string naive = name("naive", size, withQuery);
+            const std::string floor = name("floor", size, withQuery);
+            std::printf("%-16s %15.1fx %13.1fx %15.1fx %13.1fx\n", list.substr(5).c_str(),
+                        reporter.ratio(naive, cached), reporter.ratio(naive, list),
+                        reporter.ratio(cached, floor), reporter.ratio(list, floor));
         }
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "rules/ItemLogic.h"
+#include "rules/ListingCache.h"
 #include "rules/SortKeys.h"
 #include "rules/TextSearch.h"
 
@@ -7,10 +8,15 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace velomar::ItemLogic {
 
 namespace {
+
+// --- One call, no memo -------------------------------------------------------------------
+// Everything here is worked out for the records at hand and thrown away: a memo would only add
+// the cost of copying every record into it.
 
 struct SortEntry {
     // Favourites first, then the rank of the application name among the names being listed.
@@ -79,6 +85,36 @@ std::vector<ItemRecord> searchAndOrder(std::span<const ItemRecord* const> candid
     return result;
 }
 
+// --- With a memo ---------------------------------------------------------------------------
+
+// The records `keep(index)` accepts, picked from the cache's display order of all the records.
+template <typename Keep>
+std::vector<ItemRecord> picked(const std::vector<ItemRecord>& records, ListingCache& cache,
+                               Keep keep) {
+    std::vector<std::uint32_t> chosen;
+    chosen.reserve(records.size());
+    for (const std::uint32_t index : cache.order()) {
+        if (keep(index)) chosen.push_back(index);
+    }
+    std::vector<ItemRecord> result;
+    result.reserve(chosen.size());
+    for (const std::uint32_t index : chosen) result.push_back(records[index]);
+    return result;
+}
+
+// `query` is already trimmed; `keep` makes the cheaper choices before the search.
+template <typename Keep>
+std::vector<ItemRecord> pickedAndSearched(const std::vector<ItemRecord>& records,
+                                          std::string_view query, ListingCache& cache, Keep keep) {
+    if (query.empty()) return picked(records, cache, keep);
+    TextSearch search(query, cache.primaryWeights());
+    return picked(records, cache, [&](std::uint32_t index) {
+        const ItemRecord& record = records[index];
+        return keep(index) &&
+               search.foundIn(cache.weights(index), record.application, record.title);
+    });
+}
+
 }  // namespace
 
 std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
@@ -89,19 +125,46 @@ std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::st
     return searchAndOrder(candidates, TextSearch::trimmed(query), hiddenOnly, favorites);
 }
 
+std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
+                                 bool hiddenOnly, const IdentitySet& favorites,
+                                 ListingCache& cache) {
+    cache.update(records, favorites);
+    return pickedAndSearched(records, TextSearch::trimmed(query), cache, [&](std::uint32_t index) {
+        return !hiddenOnly || records[index].possiblyHidden;
+    });
+}
+
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
                              bool hiddenOnly, const IdentitySet& hiddenIDs,
                              const IdentitySet& favorites) {
     const std::string_view trimmed = TextSearch::trimmed(query);
     std::vector<const ItemRecord*> candidates;
     candidates.reserve(records.size());
-    for (const ItemRecord& record : records) {
+    if (!trimmed.empty()) {
         // A search covers visible and hidden items together, whatever the list choice.
-        if (!trimmed.empty() || hiddenIDs.contains(record.id) == hiddenOnly) {
-            candidates.push_back(&record);
+        for (const ItemRecord& record : records) candidates.push_back(&record);
+    } else {
+        // One hash per record rather than a walk down the tree of ids.
+        const std::unordered_set<std::string_view> hidden(hiddenIDs.begin(), hiddenIDs.end());
+        for (const ItemRecord& record : records) {
+            if (hidden.contains(record.id) == hiddenOnly) candidates.push_back(&record);
         }
     }
     return searchAndOrder(candidates, trimmed, false, favorites);
+}
+
+std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
+                             bool hiddenOnly, const IdentitySet& hiddenIDs,
+                             const IdentitySet& favorites, ListingCache& cache) {
+    const std::string_view trimmed = TextSearch::trimmed(query);
+    cache.update(records, favorites);
+    // A search covers visible and hidden items together, whatever the list choice.
+    if (!trimmed.empty()) {
+        return pickedAndSearched(records, trimmed, cache, [](std::uint32_t) { return true; });
+    }
+    cache.updateHidden(hiddenIDs);
+    return picked(records, cache,
+                  [&](std::uint32_t index) { return cache.hidden(index) == hiddenOnly; });
 }
 
 }  // namespace velomar::ItemLogic

@@ -16,10 +16,16 @@
 #include <vector>
 
 // Pure rules over item records and rectangles. Nothing here keeps state or touches the platform
-// apart from ICU's collation; every function may run on any thread.
+// apart from ICU's collation; every function may run on any thread. The listing overloads that
+// take a ListingCache keep their memo there: the same results, faster when called again with the
+// same records, and as thread-bound as the cache.
 //
 // Text rules follow ICU's default locale at the time of the call (icu::Locale::getDefault()).
 // Rectangles are in window-server coordinates: origin top-left of the main display, y down.
+namespace velomar {
+class ListingCache;
+}
+
 namespace velomar::ItemLogic {
 
 // The records the panel lists, in display order. An empty (after trimming) query lists the
@@ -28,12 +34,20 @@ namespace velomar::ItemLogic {
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
                              bool hiddenOnly, const IdentitySet& hiddenIDs,
                              const IdentitySet& favorites);
+// The same with a memo carried from call to call: for a caller that lists the same records again
+// and again (each keystroke, each redraw).
+std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
+                             bool hiddenOnly, const IdentitySet& hiddenIDs,
+                             const IdentitySet& favorites, ListingCache& cache);
 
 // Search and order: keeps the records that match the trimmed query (application + " " + title,
 // case-, diacritic-insensitive and locale-aware) and, with `hiddenOnly`, are possiblyHidden; then
 // sorts them stably: favourites first, application name Finder-style, then id by code point.
 std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
                                  bool hiddenOnly, const IdentitySet& favorites);
+std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
+                                 bool hiddenOnly, const IdentitySet& favorites,
+                                 ListingCache& cache);
 
 // Merges a fresh scan with the previously known items. Every live fresh item is in the result
 // once (a later fresh item wins over an earlier one of the same identity); a cached item survives

@@ -1,129 +1,77 @@
 #include "rules/TextSearch.h"
 
-#include <unicode/coll.h>
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 
 namespace velomar {
 
-namespace {
-
-constexpr UChar32 replacementCharacter = 0xFFFD;
-
-// Appends `text` to the UTF-16 buffer at `at`, malformed bytes read as U+FFFD; returns the number
-// of code units written. UTF-16 never needs more code units than UTF-8 has bytes.
-int32_t appendUTF8(char16_t* buffer, int32_t at, int32_t capacity, std::string_view text) {
-    // Most names are ASCII, which widens byte for byte; ICU converts from the first other byte on.
-    std::size_t ascii = 0;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
-        buffer[at + int32_t(ascii)] = char16_t(text[ascii]);
-        ++ascii;
-    }
-    if (ascii == text.size()) return int32_t(ascii);
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const std::string_view rest = text.substr(ascii);
-    u_strFromUTF8WithSub(buffer + at + int32_t(ascii), capacity - at - int32_t(ascii), &written,
-                         rest.data(), int32_t(rest.size()), replacementCharacter, nullptr, &status);
-    return int32_t(ascii) + (U_SUCCESS(status) ? written : 0);
-}
-
-// `first` + " " + `second` into `out`, reusing its storage from text to text.
-void assignJoined(icu::UnicodeString& out, std::string_view first, std::string_view second) {
-    const auto capacity = int32_t(first.size() + 1 + second.size());
-    char16_t* buffer = out.getBuffer(capacity);
-    if (!buffer) {
-        out.remove();
-        return;
-    }
-    int32_t length = appendUTF8(buffer, 0, capacity, first);
-    buffer[length++] = u' ';
-    length += appendUTF8(buffer, length, capacity, second);
-    out.releaseBuffer(length);
-}
-
-// The primary weights of `text` in order, ignorable ones left out. Returns whether some character
-// gave more than one of them (an expansion such as ß → s s): a match could then cover part of a
-// character, which only the string search can judge.
-bool collectPrimaries(icu::CollationElementIterator& elements, const icu::UnicodeString& text,
-                      std::vector<std::int32_t>& primaries) {
-    primaries.clear();
-    bool expands = false;
-    int32_t lastOffset = -1;
-    UErrorCode status = U_ZERO_ERROR;
-    elements.setText(text, status);
-    if (U_FAILURE(status)) return true;
-    for (int32_t element = elements.next(status);
-         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER;
-         element = elements.next(status)) {
-        if (const int32_t primary = icu::CollationElementIterator::primaryOrder(element)) {
-            const int32_t offset = elements.getOffset();
-            expands = expands || offset == lastOffset;
-            lastOffset = offset;
-            primaries.push_back(primary);
-        }
-    }
-    return expands || U_FAILURE(status);
-}
-
-// Printable characters before the combining marks: each is a grapheme cluster of its own, so a
-// match of whole collation elements starts and ends on character boundaries.
-bool singleCharacterClusters(const icu::UnicodeString& text) {
-    const char16_t* units = text.getBuffer();
-    return std::all_of(units, units + text.length(), [](char16_t unit) {
-        return unit >= 0x20 && unit < 0x300 && !(unit >= 0x7F && unit <= 0x9F);
-    });
-}
-
-}  // namespace
-
 TextSearch::TextSearch(std::string_view pattern, const icu::Locale& locale)
-    : pattern_(pattern),
-      needle_(
-          icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())))) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status) || !collator) return;
-    collator_.reset(dynamic_cast<icu::RuleBasedCollator*>(collator.get()));
-    if (!collator_) return;
-    collator.release();
-    // Primary strength: base letters only, so case and accents do not matter, but the letters a
-    // locale treats as distinct (Turkish ı and i) stay distinct.
-    collator_->setStrength(icu::Collator::PRIMARY);
-    elements_.reset(collator_->createCollationElementIterator(needle_));
-    if (!elements_) return;
-    collectPrimaries(*elements_, needle_, patternPrimaries_);
-    // A pattern without weight (a lone combining mark) matches nothing in ICU's search.
-    weightless_ = patternPrimaries_.empty();
+    : ownWeights_(std::make_unique<PrimaryWeights>(locale)),
+      weights_(*ownWeights_),
+      pattern_(pattern) {
+    weighPattern();
+}
+
+TextSearch::TextSearch(std::string_view pattern, PrimaryWeights& weights)
+    : weights_(weights), pattern_(pattern) {
+    weighPattern();
 }
 
 TextSearch::~TextSearch() = default;
 
+void TextSearch::weighPattern() {
+    needle_ =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern_.data(), int32_t(pattern_.size())));
+    if (!weights_.usable()) return;
+    weights_.weigh(needle_, patternWeights_);
+    weightless_ = patternWeights_.primaries.empty();
+}
+
 bool TextSearch::foundIn(std::string_view first, std::string_view second) {
     if (weightless_) return false;
-    if (!elements_) {
+    if (!weights_.usable()) return foundIn(textWeights_, first, second);
+    // Plainness is judged only for the few texts whose primaries match.
+    const bool wholeCharacters = weights_.weighPrimaries(first, second, textWeights_.primaries);
+    const auto& pattern = patternWeights_.primaries;
+    const auto& primaries = textWeights_.primaries;
+    if (std::search(primaries.begin(), primaries.end(), pattern.begin(), pattern.end()) ==
+        primaries.end()) {
+        return false;
+    }
+    PrimaryWeights::join(text_, first, second);
+    textWeights_.plain = wholeCharacters && PrimaryWeights::singleCharacterClusters(text_);
+    return decide(textWeights_);
+}
+
+bool TextSearch::foundIn(const TextWeights& weights, std::string_view first,
+                         std::string_view second) {
+    if (weightless_) return false;
+    if (!weights_.usable()) {
         // ICU could not give us a collator: plain containment is the best left.
         std::string joined;
         joined.reserve(first.size() + 1 + second.size());
         joined.append(first).append(1, ' ').append(second);
         return joined.find(pattern_) != std::string::npos;
     }
-    assignJoined(text_, first, second);
-    if (text_.isEmpty()) return false;
-    const bool expands = collectPrimaries(*elements_, text_, textPrimaries_);
-    if (std::search(textPrimaries_.begin(), textPrimaries_.end(), patternPrimaries_.begin(),
-                    patternPrimaries_.end()) == textPrimaries_.end()) {
+    const auto& pattern = patternWeights_.primaries;
+    if (std::search(weights.primaries.begin(), weights.primaries.end(), pattern.begin(),
+                    pattern.end()) == weights.primaries.end()) {
         return false;
     }
-    if (!expands && singleCharacterClusters(text_)) return true;
+    if (weights.plain) return true;
+    PrimaryWeights::join(text_, first, second);
+    return decide(weights);
+}
 
+bool TextSearch::decide(const TextWeights& weights) {
+    if (weights.plain) return true;
+    if (text_.isEmpty()) return false;
     UErrorCode status = U_ZERO_ERROR;
     if (!search_) {
-        auto search =
-            std::make_unique<icu::StringSearch>(needle_, text_, collator_.get(), nullptr, status);
+        auto search = std::make_unique<icu::StringSearch>(needle_, text_, weights_.collator(),
+                                                          nullptr, status);
         if (U_FAILURE(status)) return false;
         search_ = std::move(search);
     } else {
