@@ -105,10 +105,12 @@ TEST_F(WindowEventDeliveryTest, UnrelatedNullEventsPassTheProcessTap) {
 
     EXPECT_EQ(result, true);
     EXPECT_EQ(postsOf(EventType::leftMouseDown).size(), 2u) << "the second hop ran once";
-    std::vector<sim::ReceivedEvent> received = world.desktop.receivedEvents();
-    EXPECT_EQ(std::count_if(received.begin(), received.end(),
-                            [](const auto& e) { return e.type == EventType::null; }),
-              2);
+    // Both reached the process unchanged, and the probe did not.
+    std::vector<std::int64_t> nullStamps;
+    for (const sim::ReceivedEvent& e : world.desktop.receivedEvents()) {
+        if (e.type == EventType::null) nullStamps.push_back(e.userData);
+    }
+    EXPECT_EQ(nullStamps, (std::vector<std::int64_t>{otherStamp, 0}));
 }
 
 class UnreachableProcessTest : public WindowEventDeliveryTest {
