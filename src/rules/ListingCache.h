@@ -24,9 +24,9 @@ namespace velomar {
 //
 // The memo follows the records of the latest update() (slot i stands for records[i]) and ICU's
 // default locale: a record whose id, application or title changed is worked out again, a change
-// of locale starts afresh, and names no record uses any more are dropped once they outnumber the
-// records. So its size follows the records listed, and what comes out never depends on what came
-// before.
+// of locale starts afresh, and names no record uses any more are dropped once the names number
+// more than twice the records. So its size follows the records listed, and what comes out never
+// depends on what came before.
 //
 // Not thread-safe: one owner uses it from one thread at a time. ItemLogic::list and filtered are
 // its only intended users.
