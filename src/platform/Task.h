@@ -169,6 +169,11 @@ inline auto sleepFor(Scheduler& scheduler, Duration delay) {
 // hands a resolver to callback-style code and suspends until it is called; the
 // awaiting coroutine then resumes on `scheduler` with the value. The resolver may
 // be called from any thread; calls after the first are ignored.
+//
+// GCC 12 destroys a lambda written inside the co_await expression one time too
+// many, so name the starter first and keep its captures trivially destructible:
+//   auto starter = [raw](Resolver<bool> resolve) { ... };
+//   bool ok = co_await completion<bool>(main, starter);
 template <typename T>
 using Resolver = std::function<void(T)>;
 
