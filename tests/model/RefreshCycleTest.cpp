@@ -229,8 +229,13 @@ TEST_F(RefreshCycleTest, LateAnswersAfterTheModelIsGoneDoNothing) {
     world->desktop.setTrusted(false);
     world->advance(3s);
 
-    // A scan in flight.
+    // A scan whose result is on its way: a hanging application keeps the work
+    // queue busy, so the result is posted for later.
+    world->desktop.setTrusted(true);
+    world->desktop.setApplicationFaults(102, /*hangs=*/true, false, false);
     makeModel().refresh();
+    world->runUntilIdle();
+    ASSERT_TRUE(model->scanning());
     model.reset();
     world->advance(3s);
     SUCCEED();  // the sanitizers and the absence of a crash are the check
