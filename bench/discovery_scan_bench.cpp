@@ -1,8 +1,11 @@
 // Scan speed on the simulated desktop: a full AccessibilityService::scan over a menu bar of
 // 40 applications, 60 status items and 400 windows, and over ten times that, in the same run.
-// The goal is that ten times the desktop costs at most twelve times the time. Matching every item
-// through the window index and through the plain per-item matcher is measured alongside, to show
-// where a quadratic scan would come from.
+// The goal is that ten times the desktop costs at most twelve times the time.
+//
+// Alongside, to tell the scan's own work from the platform's: the same platform requests made
+// bare (and the window-list query alone), the scan's handling of the window list (decode, index,
+// match every item), and matching every item through the index against the plain per-item
+// matcher, which is where a quadratic scan would come from.
 
 #include "discovery/AccessibilityService.h"
 #include "discovery/MenuBarWindow.h"
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -150,6 +154,22 @@ void matchPlain(benchmark::State& state, int scale) {
     }
 }
 
+// The scan's own work on the window list, from the platform's answer on: decode it, index it and
+// match every item.
+void windowWork(benchmark::State& state, int scale) {
+    ScanFixture fixture(scale);
+    const std::optional<Value> list = fixture.platform.windowServer.copyWindowInfo(
+        window_list_option::excludeDesktopElements, nullWindowID);
+    const Lookups l = lookups(scale);
+    const std::set<ProcessID> hosts;
+    for (auto _ : state) {
+        const WindowIndex index(MenuBarWindow::decode(list));
+        for (const auto& [frame, pid] : l.items) {
+            benchmark::DoNotOptimize(index.match(frame, pid, hosts));
+        }
+    }
+}
+
 void matchIndexed(benchmark::State& state, int scale) {
     const Lookups l = lookups(scale);
     const std::set<ProcessID> hosts;
@@ -161,7 +181,7 @@ void matchIndexed(benchmark::State& state, int scale) {
     }
 }
 
-// The console table, plus each benchmark's median CPU time per iteration (nanoseconds) for the
+// The console table, plus each benchmark's fastest CPU time per iteration (nanoseconds) for the
 // ratios at the end. CPU time, not wall time: the machine is shared, and a scan runs on one thread.
 class CpuTimes : public benchmark::ConsoleReporter {
 public:
@@ -169,8 +189,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            // With repetitions, the median stands for the benchmark.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            // With repetitions, the fastest one stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
             times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
@@ -188,18 +208,24 @@ private:
 
 int main(int argc, char** argv) {
     using namespace velomar;
-    // Repeated, with the medians compared: other work on the machine shows up as outliers.
+    // Repeated, with the fastest repetitions compared: other work on the machine only ever adds
+    // time, so the minimum is the steadiest estimate of the work itself.
     for (int scale : {1, 10}) {
         const std::string x = "/" + std::to_string(scale) + "x";
         using Run = void (*)(benchmark::State&, int);
         const std::pair<const char*, Run> runs[] = {{"scan", scan},
                                                     {"snapshot", snapshot},
                                                     {"requests", platformRequests},
+                                                    {"windows/own", windowWork},
                                                     {"match/plain", matchPlain},
                                                     {"match/indexed", matchIndexed}};
         for (auto [name, run] : runs) {
             benchmark::RegisterBenchmark((std::string(name) + x).c_str(), run, scale)
-                ->Repetitions(5)
+                ->Repetitions(7)
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& v) {
+                                        return *std::min_element(v.begin(), v.end());
+                                    })
                 ->ReportAggregatesOnly(true);
         }
     }
@@ -211,15 +237,12 @@ int main(int argc, char** argv) {
     auto ratio = [&](const std::string& kind) {
         return reporter.cpu(kind + "/10x") / reporter.cpu(kind + "/1x");
     };
-    const double own1 = reporter.cpu("scan/1x") - reporter.cpu("requests/1x");
-    const double own10 = reporter.cpu("scan/10x") - reporter.cpu("requests/10x");
     std::printf("\nCPU time, 10x over 1x (goal for the scan: at most 12)\n");
-    std::printf("  scan, end to end                %8.2f\n", ratio("scan"));
-    std::printf("  platform requests alone         %8.2f\n", ratio("requests"));
-    std::printf("    of which the window list      %8.2f\n", ratio("snapshot"));
-    std::printf("  scan beyond its requests        %8.2f  (%.0f us -> %.0f us)\n", own10 / own1,
-                own1 / 1e3, own10 / 1e3);
-    std::printf("  matching, plain per item        %8.2f\n", ratio("match/plain"));
-    std::printf("  matching, through the index     %8.2f\n", ratio("match/indexed"));
+    std::printf("  scan, end to end                       %8.2f\n", ratio("scan"));
+    std::printf("  its platform requests alone            %8.2f\n", ratio("requests"));
+    std::printf("    of which the window-list query       %8.2f\n", ratio("snapshot"));
+    std::printf("  decode, index and match the list       %8.2f\n", ratio("windows/own"));
+    std::printf("  matching alone, plain per item         %8.2f\n", ratio("match/plain"));
+    std::printf("  matching alone, through the index      %8.2f\n", ratio("match/indexed"));
     return 0;
 }
