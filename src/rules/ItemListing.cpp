@@ -1,3 +1,4 @@
+#include "rules/CollationLocale.h"
 #include "rules/ItemLogic.h"
 #include "rules/ListingCache.h"
 #include "rules/SortKeys.h"
@@ -35,7 +36,7 @@ bool before(const SortEntry& a, const SortEntry& b) {
 std::vector<ItemRecord> searchAndOrder(std::span<const ItemRecord* const> candidates,
                                        std::string_view query, bool hiddenOnly,
                                        const IdentitySet& favorites) {
-    const icu::Locale& locale = icu::Locale::getDefault();
+    const icu::Locale locale = collationLocale();
     std::optional<TextSearch> search;
     if (!query.empty()) search.emplace(query, locale);
 

@@ -20,7 +20,8 @@
 // take a ListingCache keep their memo there: the same results, faster when called again with the
 // same records, and as thread-bound as the cache.
 //
-// Text rules follow ICU's default locale at the time of the call (icu::Locale::getDefault()).
+// Text rules follow ICU's default locale at the time of the call (icu::Locale::getDefault()),
+// except that the POSIX pseudo-locale of a "C" environment collates like the root locale.
 // Rectangles are in window-server coordinates: origin top-left of the main display, y down.
 namespace velomar {
 class ListingCache;

@@ -1,5 +1,7 @@
 #include "rules/ListingCache.h"
 
+#include "rules/CollationLocale.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -45,7 +47,7 @@ bool ListingCache::same(const Slot& slot, const ItemRecord& record) const {
 }
 
 void ListingCache::update(const std::vector<ItemRecord>& records, const IdentitySet& favorites) {
-    const icu::Locale& locale = icu::Locale::getDefault();
+    const icu::Locale locale = collationLocale();
     if (!sortKeys_ || locale != locale_) startLocale(locale);
 
     if (favorites != favorites_) {

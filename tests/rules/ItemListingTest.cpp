@@ -178,6 +178,10 @@ TEST(ItemListingLocaleTest, DottedAndDotlessIFollowTheLocale) {
         {"tr_TR", "ISPARTA", "ısparta", true},
         {"tr_TR", "ılık", "ILIK", true},
         {"en_US", "ılık", "ILIK", false},
+        // A "C" environment gives ICU the POSIX locale, whose own collation is by code point;
+        // search must stay case- and accent-blind there too.
+        {"en_US_POSIX", "Wi-Fi", "wi", true},
+        {"en_US_POSIX", "Café", "CAFE", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -204,6 +208,7 @@ TEST(ItemListingLocaleTest, TurkishLettersOrderByLocale) {
         {"tr_TR", {"cz|0", "cay|0", "ilik|0", "icki|0"}},
         // English: ç is a c with a mark, ı a letter after i.
         {"en_US", {"cay|0", "cz|0", "icki|0", "ilik|0"}},
+        {"en_US_POSIX", {"cay|0", "cz|0", "icki|0", "ilik|0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
