@@ -40,13 +40,13 @@ sim::Scenario desktop(int scale) {
     const int windows = 400 * scale;
     int placed = 0;
     for (int a = 0; a < apps; ++a) {
-        sim::ApplicationSpec app;
+        sim::ApplicationSetup app;
         app.pid = 1000 + a;
         app.bundleIdentifier = "com.example.app" + std::to_string(a);
         app.name = "App " + std::to_string(a);
         const int count = a % 2 == 0 ? 2 : 1;
         for (int i = 0; i < count && placed < items; ++i, ++placed) {
-            sim::StatusItemSpec item;
+            sim::StatusItemSetup item;
             item.title = {Value("Item " + std::to_string(placed)), false};
             item.identifier = {Value("item" + std::to_string(i)), false};
             item.width = 22 + placed % 7;
@@ -55,7 +55,7 @@ sim::Scenario desktop(int scale) {
         scenario.applications.push_back(std::move(app));
     }
     for (int w = placed; w < windows; ++w) {
-        sim::WindowSpec window;
+        sim::WindowSetup window;
         window.pid = 1000 + w % apps;
         window.layer = w % 10 == 0 ? 3 : 0;
         window.frame = Rect(40.0 * (w % 30), 30 + 20.0 * (w % 40), 600, 400);

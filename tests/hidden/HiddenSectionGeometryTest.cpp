@@ -63,7 +63,7 @@ TEST_F(HiddenSectionGeometryTest, StatusWindowOfOurOwnItem) {
 }
 
 TEST_F(HiddenSectionGeometryTest, StatusWindowOfAnItemWithoutAButtonIsAbsent) {
-    sim::FaultSpec faults;
+    sim::FaultSetup faults;
     faults.statusItemButton = true;
     world.desktop.setFaults(faults);
     StatusItemRef buttonless = world.platform.statusBar.createStatusItem(squareStatusItemLength);

@@ -249,7 +249,7 @@ TEST_F(HiddenSectionMoveTest, MissingSeparatorOrOwnWindowIsRefused) {
               message(Messages::notOneMenuBar));
 
     HiddenSectionController second(world.platform, storage);
-    sim::FaultSpec faults = world.desktop.faults();
+    sim::FaultSetup faults = world.desktop.faults();
     faults.statusItemCreation = true;
     world.desktop.setFaults(faults);
     MoveOutcome outcome = run(second.setHidden(true, itemOf(101), own));
@@ -326,7 +326,7 @@ TEST_F(IgnoringApplicationTest, PressNotDeliveredPostsTheCancelRelease) {
 TEST_F(HiddenSectionMoveTest, EventSourceOrEventCreationFailing) {
     for (bool sourceFails : {true, false}) {
         SCOPED_TRACE(sourceFails ? "event source" : "event");
-        sim::FaultSpec faults;
+        sim::FaultSetup faults;
         faults.eventSourceCreation = sourceFails;
         faults.eventCreation = !sourceFails;
         world.desktop.setFaults(faults);

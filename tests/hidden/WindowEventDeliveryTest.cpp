@@ -138,19 +138,19 @@ TEST_F(UnreachableProcessTest, FailsAfterTheTimeoutWithoutPostingTheEvent) {
 TEST_F(WindowEventDeliveryTest, CreationFailuresFailAtOnceAndLeaveNothingBehind) {
     struct Case {
         const char* name;
-        sim::FaultSpec faults;
+        sim::FaultSetup faults;
         bool probePosted;
     };
-    auto fault = [](bool sim::FaultSpec::*flag) {
-        sim::FaultSpec faults;
+    auto fault = [](bool sim::FaultSetup::*flag) {
+        sim::FaultSetup faults;
         faults.*flag = true;
         return faults;
     };
     const Case cases[] = {
-        {"process tap", fault(&sim::FaultSpec::processTapCreation), false},
-        {"session tap", fault(&sim::FaultSpec::sessionTapCreation), false},
-        {"run-loop source", fault(&sim::FaultSpec::runLoopSourceCreation), false},
-        {"probe", fault(&sim::FaultSpec::eventCreation), false},
+        {"process tap", fault(&sim::FaultSetup::processTapCreation), false},
+        {"session tap", fault(&sim::FaultSetup::sessionTapCreation), false},
+        {"run-loop source", fault(&sim::FaultSetup::runLoopSourceCreation), false},
+        {"probe", fault(&sim::FaultSetup::eventCreation), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

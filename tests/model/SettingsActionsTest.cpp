@@ -67,7 +67,7 @@ TEST_F(SettingsActionsTest, LaunchAtLoginRunsOneChangeAtATime) {
 TEST_F(SettingsActionsTest, LaunchAtLoginShowsWhatTheServiceReportsAfterwards) {
     struct Case {
         const char* name;
-        sim::LoginSpec login;
+        sim::LoginSetup login;
         bool enable;
         LoginState expected;
         std::optional<std::string> error;

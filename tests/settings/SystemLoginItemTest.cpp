@@ -23,10 +23,10 @@ std::shared_ptr<Outcome> change(SystemLoginItem& item, bool enabled) {
     return outcome;
 }
 
-sim::LoginSpec desktopLogin(int status, bool approvalRequired = false,
-                            std::optional<PlatformError> registerError = {},
-                            std::optional<PlatformError> unregisterError = {}) {
-    sim::LoginSpec login;
+sim::LoginSetup desktopLogin(int status, bool approvalRequired = false,
+                             std::optional<PlatformError> registerError = {},
+                             std::optional<PlatformError> unregisterError = {}) {
+    sim::LoginSetup login;
     login.status = status;
     login.approvalRequired = approvalRequired;
     login.registerError = std::move(registerError);

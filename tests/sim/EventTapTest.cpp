@@ -176,7 +176,7 @@ TEST_F(EventTapTest, CountersFollowHandlesAndFaultsRefuseCreation) {
     EXPECT_EQ(world.desktop.liveEventSources(), 0u);
     EXPECT_EQ(world.desktop.liveEvents(), 0u);
 
-    FaultSpec faults;
+    FaultSetup faults;
     faults.processTapCreation = true;
     faults.eventSourceCreation = true;
     faults.eventCreation = true;

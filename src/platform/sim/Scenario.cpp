@@ -195,7 +195,7 @@ Bytes hexBytes(const std::string& text, const std::string& path) {
     return bytes;
 }
 
-StatusItemSpec::Attribute attribute(const Json& j, const std::string& path) {
+StatusItemSetup::Attribute attribute(const Json& j, const std::string& path) {
     if (j.is_null()) return {std::nullopt, true};
     return {toValue(j, path), false};
 }
@@ -234,11 +234,11 @@ std::vector<std::pair<std::string, std::int32_t>> actions(const Json& j, const s
     return result;
 }
 
-StatusItemSpec statusItem(const Json& j, const std::string& path) {
+StatusItemSetup statusItem(const Json& j, const std::string& path) {
     object(j, path,
            {"role", "title", "description", "help", "identifier", "width", "dx", "dy", "dwidth",
             "dheight", "position", "size", "actions"});
-    StatusItemSpec item;
+    StatusItemSetup item;
     if (j.contains("role")) item.role = attribute(j["role"], member(path, "role"));
     if (j.contains("title")) item.title = attribute(j["title"], member(path, "title"));
     if (j.contains("description")) {
@@ -259,11 +259,11 @@ StatusItemSpec statusItem(const Json& j, const std::string& path) {
     return item;
 }
 
-ApplicationSpec application(const Json& j, const std::string& path) {
+ApplicationSetup application(const Json& j, const std::string& path) {
     object(j, path,
            {"pid", "bundleIdentifier", "name", "icon", "statusItems", "hostPid", "hangs",
             "ignoresEvents", "refusesDrag", "pickUpDelayMs", "quitsAtMs"});
-    ApplicationSpec app;
+    ApplicationSetup app;
     if (!j.contains("pid")) fail(member(path, "pid"), "missing");
     app.pid = pid(j["pid"], member(path, "pid"));
     if (j.contains("bundleIdentifier")) {
@@ -312,7 +312,7 @@ Screen screen(const Json& j, const std::string& path) {
     return s;
 }
 
-void parseSelf(const Json& j, const std::string& path, SelfSpec& s) {
+void parseSelf(const Json& j, const std::string& path, SelfSetup& s) {
     object(j, path,
            {"pid", "bundleIdentifier", "bundlePath", "version", "info", "arguments",
             "preferredLanguages", "applicationSupport", "resourceDirectory", "trusted"});
@@ -346,9 +346,9 @@ void parseSelf(const Json& j, const std::string& path, SelfSpec& s) {
     if (j.contains("trusted")) s.trusted = boolean(j["trusted"], member(path, "trusted"));
 }
 
-WindowSpec window(const Json& j, const std::string& path) {
+WindowSetup window(const Json& j, const std::string& path) {
     object(j, path, {"pid", "layer", "frame", "ownerName", "omitKeys"});
-    WindowSpec w;
+    WindowSetup w;
     if (!j.contains("pid")) fail(member(path, "pid"), "missing");
     w.pid = pid(j["pid"], member(path, "pid"));
     if (j.contains("layer")) {
@@ -375,7 +375,7 @@ std::optional<PlatformError> platformError(const Json& j, const std::string& pat
     return e;
 }
 
-void parseLogin(const Json& j, const std::string& path, LoginSpec& l) {
+void parseLogin(const Json& j, const std::string& path, LoginSetup& l) {
     object(j, path, {"status", "registerError", "unregisterError", "approvalRequired"});
     if (j.contains("status")) l.status = int32(j["status"], member(path, "status"));
     if (j.contains("registerError")) {
@@ -389,7 +389,7 @@ void parseLogin(const Json& j, const std::string& path, LoginSpec& l) {
     }
 }
 
-void parseCodeSigning(const Json& j, const std::string& path, CodeSigningSpec& c) {
+void parseCodeSigning(const Json& j, const std::string& path, CodeSigningSetup& c) {
     object(j, path,
            {"copySelfStatus", "validityStatus", "staticCodeStatus", "signingInformationStatus",
             "signingInformation"});
@@ -423,7 +423,7 @@ void parseCodeSigning(const Json& j, const std::string& path, CodeSigningSpec& c
     }
 }
 
-void parseFaults(const Json& j, const std::string& path, FaultSpec& f) {
+void parseFaults(const Json& j, const std::string& path, FaultSetup& f) {
     object(
         j, path,
         {"processTapCreation", "sessionTapCreation", "runLoopSourceCreation", "eventSourceCreation",
@@ -495,11 +495,11 @@ Scenario Scenario::parse(std::string_view text) {
     return s;
 }
 
-ApplicationSpec Scenario::parseApplication(std::string_view text) {
+ApplicationSetup Scenario::parseApplication(std::string_view text) {
     return application(parseJson(text), "application");
 }
 
-StatusItemSpec Scenario::parseStatusItem(std::string_view text) {
+StatusItemSetup Scenario::parseStatusItem(std::string_view text) {
     return statusItem(parseJson(text), "statusItem");
 }
 

@@ -33,7 +33,7 @@ enum class GeometryAttribute {
     notAXValue  // a plain string
 };
 
-struct StatusItemSpec {
+struct StatusItemSetup {
     // Each attribute is absent when the scenario leaves the key out; a JSON null
     // is kept as `nullValue` so the item answers noValue for it.
     struct Attribute {
@@ -54,12 +54,12 @@ struct StatusItemSpec {
     std::vector<std::pair<std::string, std::int32_t>> actions{{"AXPress", 0}};
 };
 
-struct ApplicationSpec {
+struct ApplicationSetup {
     ProcessID pid = 0;
     std::optional<std::string> bundleIdentifier;
     std::optional<std::string> name;
     std::optional<std::string> icon;
-    std::vector<StatusItemSpec> statusItems;
+    std::vector<StatusItemSetup> statusItems;
     // The process that draws this application's status windows (their owner pid).
     std::optional<ProcessID> hostPid;
     // Faults.
@@ -71,7 +71,7 @@ struct ApplicationSpec {
 };
 
 // A window of an ordinary (non status item) layer.
-struct WindowSpec {
+struct WindowSetup {
     ProcessID pid = 0;
     std::int64_t layer = 0;
     Rect frame;  // window-server coordinates
@@ -80,7 +80,7 @@ struct WindowSpec {
     std::vector<std::string> omitKeys;
 };
 
-struct SelfSpec {
+struct SelfSetup {
     ProcessID pid = 4242;
     std::optional<std::string> bundleIdentifier = std::string("app.velomar.Velomar");
     std::string bundlePath = "/Applications/Velomar.app";
@@ -96,14 +96,14 @@ struct SelfSpec {
     bool trusted = true;
 };
 
-struct LoginSpec {
+struct LoginSetup {
     int status = 0;
     std::optional<PlatformError> registerError;
     std::optional<PlatformError> unregisterError;
     bool approvalRequired = false;  // a successful register yields status 2
 };
 
-struct CodeSigningSpec {
+struct CodeSigningSetup {
     std::int32_t copySelfStatus = 0;
     std::int32_t validityStatus = 0;
     std::int32_t staticCodeStatus = 0;
@@ -112,7 +112,7 @@ struct CodeSigningSpec {
     std::optional<Value> signingInformation;
 };
 
-struct FaultSpec {
+struct FaultSetup {
     bool processTapCreation = false;
     bool sessionTapCreation = false;
     bool runLoopSourceCreation = false;
@@ -128,12 +128,12 @@ struct FaultSpec {
 struct Scenario {
     // Default: one 1440 × 900 screen without a camera housing.
     std::vector<Screen> screens{Screen{Rect(0, 0, 1440, 900), {}, std::nullopt, std::nullopt}};
-    SelfSpec self;
-    std::vector<ApplicationSpec> applications;
-    std::vector<WindowSpec> windows;
-    LoginSpec login;
-    CodeSigningSpec codeSigning;
-    FaultSpec faults;
+    SelfSetup self;
+    std::vector<ApplicationSetup> applications;
+    std::vector<WindowSetup> windows;
+    LoginSetup login;
+    CodeSigningSetup codeSigning;
+    FaultSetup faults;
     Point cursor{700, 450};  // window-server coordinates
 
     Scenario();
@@ -141,8 +141,8 @@ struct Scenario {
     // Throws ScenarioError on anything malformed; never crashes on any input.
     static Scenario parse(std::string_view json);
     // One application (the `applications[]` entry format) or one status item.
-    static ApplicationSpec parseApplication(std::string_view json);
-    static StatusItemSpec parseStatusItem(std::string_view json);
+    static ApplicationSetup parseApplication(std::string_view json);
+    static StatusItemSetup parseStatusItem(std::string_view json);
     // The embedded default desktop and the same laptop with an external display.
     static Scenario defaultDesktop();
     static Scenario externalDisplayDesktop();

@@ -19,7 +19,7 @@ ElementRef extrasBarElement(SimWorldData& data, ProcessID pid) {
     return e;
 }
 
-AXCopyResult attributeOf(const StatusItemSpec::Attribute& a) {
+AXCopyResult attributeOf(const StatusItemSetup::Attribute& a) {
     if (a.nullValue) return {AXError::noValue, std::nullopt};
     // A key the scenario leaves out is answered as present but empty.
     return {AXError::success, a.value};
@@ -87,7 +87,7 @@ SimAccessibility::Gate SimAccessibility::admit(const SimElement& element, AXErro
             error = AXError::invalidUIElement;
             return Gate::refused;
         }
-        return app->spec.hangs ? Gate::hangs : Gate::open;
+        return app->setup.hangs ? Gate::hangs : Gate::open;
     });
 }
 
@@ -128,7 +128,7 @@ AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
                 if (attribute == ax::role) return {AXError::success, Value("AXApplication")};
                 if (attribute == ax::title) {
                     if (self) return {AXError::success, Value("Velomar")};
-                    if (app->spec.name) return {AXError::success, Value(*app->spec.name)};
+                    if (app->setup.name) return {AXError::success, Value(*app->setup.name)};
                     return {AXError::noValue, std::nullopt};
                 }
                 return {AXError::attributeUnsupported, std::nullopt};
@@ -171,17 +171,17 @@ AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
         AppState* owner = nullptr;
         const auto* item = d.findItem(element->itemKey(), &owner);
         if (item == nullptr) return {AXError::invalidUIElement, std::nullopt};
-        const auto& spec = item->spec;
-        if (attribute == ax::role) return attributeOf(spec.role);
-        if (attribute == ax::title) return attributeOf(spec.title);
-        if (attribute == ax::description) return attributeOf(spec.description);
-        if (attribute == ax::help) return attributeOf(spec.help);
-        if (attribute == ax::identifier) return attributeOf(spec.identifier);
+        const auto& setup = item->setup;
+        if (attribute == ax::role) return attributeOf(setup.role);
+        if (attribute == ax::title) return attributeOf(setup.title);
+        if (attribute == ax::description) return attributeOf(setup.description);
+        if (attribute == ax::help) return attributeOf(setup.help);
+        if (attribute == ax::identifier) return attributeOf(setup.identifier);
         if (attribute == ax::position) {
-            return geometryOf(spec.position, d.accessibilityFrame(*owner, *item), true);
+            return geometryOf(setup.position, d.accessibilityFrame(*owner, *item), true);
         }
         if (attribute == ax::size) {
-            return geometryOf(spec.size, d.accessibilityFrame(*owner, *item), false);
+            return geometryOf(setup.size, d.accessibilityFrame(*owner, *item), false);
         }
         return {AXError::attributeUnsupported, std::nullopt};
     });
@@ -206,7 +206,7 @@ AXCopyResult SimAccessibility::copyActionNames(const ElementRef& ref) {
             if (element->pid() == d.scenario.self.pid) {
                 names.emplace_back(std::string(ax::pressAction));
             } else if (const auto* item = d.findItem(element->itemKey())) {
-                for (const auto& [name, code] : item->spec.actions) names.emplace_back(name);
+                for (const auto& [name, code] : item->setup.actions) names.emplace_back(name);
             }
         }
         return {AXError::success, Value(std::move(names))};
@@ -233,7 +233,7 @@ AXError SimAccessibility::performAction(const ElementRef& ref, std::string_view 
         AppState* owner = nullptr;
         const auto* item = d.findItem(element->itemKey(), &owner);
         if (item == nullptr) return AXError::invalidUIElement;
-        for (const auto& [name, code] : item->spec.actions) {
+        for (const auto& [name, code] : item->setup.actions) {
             if (name != action) continue;
             const auto result = static_cast<AXError>(code);
             int index = 0;

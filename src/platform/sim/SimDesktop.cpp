@@ -21,11 +21,11 @@ namespace velomar::sim {
 namespace {
 
 std::shared_ptr<SimRunningApplication> makeObject(const std::shared_ptr<SimWorldState>& world,
-                                                  const ApplicationSpec& spec) {
+                                                  const ApplicationSetup& setup) {
     std::optional<Image> icon;
-    if (spec.icon) icon = Image{*spec.icon};
-    return std::make_shared<SimRunningApplication>(world, spec.pid, spec.bundleIdentifier,
-                                                   spec.name, icon);
+    if (setup.icon) icon = Image{*setup.icon};
+    return std::make_shared<SimRunningApplication>(world, setup.pid, setup.bundleIdentifier,
+                                                   setup.name, icon);
 }
 
 ItemState* itemAt(SimWorldData& d, ProcessID pid, int index) {
@@ -43,7 +43,7 @@ SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch)
       dispatch_(dispatch),
       state_(std::make_shared<SimWorldState>(std::move(scenario), clock)) {
     state_->with([&](SimWorldData& d) {
-        for (auto& app : d.apps) app.object = makeObject(state_, app.spec);
+        for (auto& app : d.apps) app.object = makeObject(state_, app.setup);
     });
     Scheduler& main = dispatch.main();
     accessibility_ = std::make_unique<SimAccessibility>(state_);
@@ -134,29 +134,29 @@ std::optional<Rect> SimDesktop::accessibilityFrame(ProcessID appPid, int itemInd
 
 // --- Applications -------------------------------------------------------------------
 
-void SimDesktop::launch(ApplicationSpec spec) {
-    auto object = makeObject(state_, spec);
+void SimDesktop::launch(ApplicationSetup setup) {
+    auto object = makeObject(state_, setup);
     state_->with([&](SimWorldData& d) {
-        if (spec.pid == d.scenario.self.pid) {
+        if (setup.pid == d.scenario.self.pid) {
             throw std::invalid_argument("launch: pid is this process's own");
         }
-        if (auto* old = d.findApp(spec.pid)) {
+        if (auto* old = d.findApp(setup.pid)) {
             if (old->running) throw std::invalid_argument("launch: pid already running");
-            std::erase_if(d.apps, [&](const AppState& a) { return a.spec.pid == spec.pid; });
+            std::erase_if(d.apps, [&](const AppState& a) { return a.setup.pid == setup.pid; });
         }
         AppState app;
-        app.spec = std::move(spec);
+        app.setup = std::move(setup);
         app.object = std::move(object);
         // A launch time counts from now, not from the desktop's start.
-        if (app.spec.quitsAt) *app.spec.quitsAt += d.latest - d.start;
-        for (auto& itemSpec : app.spec.statusItems) {
+        if (app.setup.quitsAt) *app.setup.quitsAt += d.latest - d.start;
+        for (auto& itemSetup : app.setup.statusItems) {
             ItemState item;
             item.key = d.nextKey++;
-            item.spec = std::move(itemSpec);
-            item.window = d.addWindowAtLeftEnd(app.spec.pid, item.key, false, item.spec.width);
+            item.setup = std::move(itemSetup);
+            item.window = d.addWindowAtLeftEnd(app.setup.pid, item.key, false, item.setup.width);
             app.items.push_back(std::move(item));
         }
-        app.spec.statusItems.clear();
+        app.setup.statusItems.clear();
         d.apps.push_back(std::move(app));
     });
 }
@@ -173,14 +173,14 @@ bool SimDesktop::isRunning(ProcessID pid) const {
     });
 }
 
-int SimDesktop::addStatusItem(ProcessID pid, StatusItemSpec spec) {
+int SimDesktop::addStatusItem(ProcessID pid, StatusItemSetup setup) {
     return state_->with([&](SimWorldData& d) {
         auto* app = d.runningApp(pid);
         if (app == nullptr) throw std::invalid_argument("addStatusItem: no running application");
         ItemState item;
         item.key = d.nextKey++;
-        item.spec = std::move(spec);
-        item.window = d.addWindowAtLeftEnd(pid, item.key, false, item.spec.width);
+        item.setup = std::move(setup);
+        item.window = d.addWindowAtLeftEnd(pid, item.key, false, item.setup.width);
         app->items.push_back(std::move(item));
         return static_cast<int>(app->items.size()) - 1;
     });
@@ -201,12 +201,12 @@ void SimDesktop::setStatusItemAttribute(ProcessID pid, int itemIndex, std::strin
     state_->with([&](SimWorldData& d) {
         auto* item = itemAt(d, pid, itemIndex);
         if (item == nullptr) return;
-        StatusItemSpec::Attribute* target = nullptr;
-        if (attribute == ax::role) target = &item->spec.role;
-        if (attribute == ax::title) target = &item->spec.title;
-        if (attribute == ax::description) target = &item->spec.description;
-        if (attribute == ax::help) target = &item->spec.help;
-        if (attribute == ax::identifier) target = &item->spec.identifier;
+        StatusItemSetup::Attribute* target = nullptr;
+        if (attribute == ax::role) target = &item->setup.role;
+        if (attribute == ax::title) target = &item->setup.title;
+        if (attribute == ax::description) target = &item->setup.description;
+        if (attribute == ax::help) target = &item->setup.help;
+        if (attribute == ax::identifier) target = &item->setup.identifier;
         if (target == nullptr)
             throw std::invalid_argument("setStatusItemAttribute: unknown attribute");
         *target = {std::move(value), false};
@@ -217,7 +217,7 @@ void SimDesktop::setStatusItemWidth(ProcessID pid, int itemIndex, double width) 
     state_->with([&](SimWorldData& d) {
         auto* item = itemAt(d, pid, itemIndex);
         if (item == nullptr) return;
-        item->spec.width = width;
+        item->setup.width = width;
         d.setWindowWidth(item->window, width);
     });
 }
@@ -226,9 +226,9 @@ void SimDesktop::setApplicationFaults(ProcessID pid, bool hangs, bool ignoresEve
                                       bool refusesDrag) {
     state_->with([&](SimWorldData& d) {
         if (auto* app = d.findApp(pid)) {
-            app->spec.hangs = hangs;
-            app->spec.ignoresEvents = ignoresEvents;
-            app->spec.refusesDrag = refusesDrag;
+            app->setup.hangs = hangs;
+            app->setup.ignoresEvents = ignoresEvents;
+            app->setup.refusesDrag = refusesDrag;
         }
     });
 }
@@ -346,11 +346,11 @@ std::size_t SimDesktop::liveEvents() const {
     return static_cast<std::size_t>(state_->counters()->events.load());
 }
 
-void SimDesktop::setFaults(FaultSpec faults) {
+void SimDesktop::setFaults(FaultSetup faults) {
     state_->with([&](SimWorldData& d) { d.scenario.faults = faults; });
 }
 
-FaultSpec SimDesktop::faults() const {
+FaultSetup SimDesktop::faults() const {
     return state_->with([](SimWorldData& d) { return d.scenario.faults; });
 }
 
@@ -383,15 +383,15 @@ int SimDesktop::loginItemsSettingsOpenCount() const {
     return state_->with([](SimWorldData& d) { return d.loginSettingsOpened; });
 }
 
-void SimDesktop::setLogin(LoginSpec login) {
+void SimDesktop::setLogin(LoginSetup login) {
     state_->with([&](SimWorldData& d) { d.scenario.login = std::move(login); });
 }
 
-LoginSpec SimDesktop::login() const {
+LoginSetup SimDesktop::login() const {
     return state_->with([](SimWorldData& d) { return d.scenario.login; });
 }
 
-void SimDesktop::setCodeSigning(CodeSigningSpec codeSigning) {
+void SimDesktop::setCodeSigning(CodeSigningSetup codeSigning) {
     state_->with([&](SimWorldData& d) { d.scenario.codeSigning = std::move(codeSigning); });
 }
 

@@ -107,11 +107,11 @@ public:
     std::optional<Rect> accessibilityFrame(ProcessID appPid, int itemIndex) const;
 
     // --- Applications ---------------------------------------------------------------
-    void launch(ApplicationSpec app);  // its items enter at the left end
+    void launch(ApplicationSetup app);  // its items enter at the left end
     void quit(ProcessID pid);
     bool isRunning(ProcessID pid) const;
     // Adds an item at the left end of the menu bar; answers its index.
-    int addStatusItem(ProcessID pid, StatusItemSpec item);
+    int addStatusItem(ProcessID pid, StatusItemSetup item);
     void removeStatusItem(ProcessID pid, int itemIndex);
     // Replaces an item's attribute (AXTitle, AXDescription, AXHelp, AXIdentifier,
     // AXRole); absent removes it.
@@ -144,8 +144,8 @@ public:
     std::size_t runLoopSourcesInRunLoop() const;
     std::size_t liveEventSources() const;
     std::size_t liveEvents() const;
-    void setFaults(FaultSpec faults);
-    FaultSpec faults() const;
+    void setFaults(FaultSetup faults);
+    FaultSetup faults() const;
 
     // --- Accessibility ------------------------------------------------------------------
     std::vector<PressRecord> presses() const;
@@ -157,9 +157,9 @@ public:
     // --- Workspace, login items, code signing, process ---------------------------------
     std::vector<std::string> openedURLs() const;
     int loginItemsSettingsOpenCount() const;
-    void setLogin(LoginSpec login);
-    LoginSpec login() const;
-    void setCodeSigning(CodeSigningSpec codeSigning);
+    void setLogin(LoginSetup login);
+    LoginSetup login() const;
+    void setCodeSigning(CodeSigningSetup codeSigning);
     void setArguments(std::vector<std::string> arguments);
     void setPreferredLanguages(std::vector<std::string> languages);
     void setApplicationSupport(std::optional<std::string> path);

@@ -122,7 +122,7 @@ void deliverToPid(const SimWorldState& world, ProcessID pid, EventRef event) {
     auto taps = world.with([&](SimWorldData& d) -> std::optional<std::vector<std::uint64_t>> {
         if (pid != d.scenario.self.pid) {
             const auto* app = d.runningApp(pid);
-            if (app == nullptr || app->spec.ignoresEvents) return std::nullopt;
+            if (app == nullptr || app->setup.ignoresEvents) return std::nullopt;
         }
         std::vector<std::uint64_t> ids;
         for (const auto& [id, tap] : d.taps) {

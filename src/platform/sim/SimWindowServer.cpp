@@ -34,7 +34,7 @@ Value describe(const Description& w) {
 std::optional<std::string> nameOf(SimWorldData& d, ProcessID pid) {
     if (pid == d.scenario.self.pid) return std::string("Velomar");
     const auto* app = d.findApp(pid);
-    return app == nullptr ? std::nullopt : app->spec.name;
+    return app == nullptr ? std::nullopt : app->setup.name;
 }
 
 // Every window, front to back: higher layers first, the menu bar right to left.

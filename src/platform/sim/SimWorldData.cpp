@@ -10,16 +10,16 @@ constexpr double defaultMenuBarHeight = 24;
 
 SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
     : scenario(std::move(s)), start(startTime), latest(startTime), cursor(scenario.cursor) {
-    for (auto& spec : scenario.applications) {
+    for (auto& setup : scenario.applications) {
         AppState app;
-        app.spec = spec;
-        for (auto& itemSpec : spec.statusItems) {
+        app.setup = setup;
+        for (auto& itemSetup : setup.statusItems) {
             ItemState item;
             item.key = nextKey++;
-            item.spec = itemSpec;
+            item.setup = itemSetup;
             app.items.push_back(std::move(item));
         }
-        app.spec.statusItems.clear();  // the live list is `items`
+        app.setup.statusItems.clear();  // the live list is `items`
         apps.push_back(std::move(app));
     }
     scenario.applications.clear();
@@ -28,7 +28,7 @@ SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
     for (auto& app : apps) {
         for (auto& item : app.items) {
             item.window = nextWindow++;
-            menuBar.push_back({item.window, app.spec.pid, item.key, false, item.spec.width, {}});
+            menuBar.push_back({item.window, app.setup.pid, item.key, false, item.setup.width, {}});
         }
     }
     for (auto& w : scenario.windows) otherWindows.emplace_back(nextWindow++, std::move(w));
@@ -39,7 +39,7 @@ SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
 void SimWorldData::catchUp(TimePoint now) {
     latest = std::max(latest, now);
     for (auto& app : apps) {
-        if (app.running && app.spec.quitsAt && start + *app.spec.quitsAt <= latest) quitApp(app);
+        if (app.running && app.setup.quitsAt && start + *app.setup.quitsAt <= latest) quitApp(app);
     }
     for (auto it = buttonReleases.begin(); it != buttonReleases.end();) {
         if (it->second <= latest) {
@@ -62,7 +62,7 @@ void SimWorldData::catchUp(TimePoint now) {
 
 AppState* SimWorldData::findApp(ProcessID pid) {
     for (auto& app : apps) {
-        if (app.spec.pid == pid) return &app;
+        if (app.setup.pid == pid) return &app;
     }
     return nullptr;
 }
@@ -85,7 +85,7 @@ ItemState* SimWorldData::findItem(std::uint64_t key, AppState** owner) {
 }
 
 ProcessID SimWorldData::drawingPid(const AppState& app) const {
-    return app.spec.hostPid.value_or(app.spec.pid);
+    return app.setup.hostPid.value_or(app.setup.pid);
 }
 
 WindowID SimWorldData::addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own,
@@ -148,7 +148,7 @@ const StatusWindowState* SimWorldData::window(WindowID id) const {
 ProcessID SimWorldData::windowOwner(const StatusWindowState& w) const {
     if (w.own) return scenario.self.pid;
     for (const auto& app : apps) {
-        if (app.spec.pid == w.appPid) return drawingPid(app);
+        if (app.setup.pid == w.appPid) return drawingPid(app);
     }
     return w.appPid;
 }
@@ -163,7 +163,7 @@ StatusWindowInfo SimWorldData::info(const StatusWindowState& w, bool isLifted) c
     result.lifted = isLifted;
     if (!w.own) {
         for (const auto& app : apps) {
-            if (app.spec.pid != w.appPid) continue;
+            if (app.setup.pid != w.appPid) continue;
             for (std::size_t i = 0; i < app.items.size(); ++i) {
                 if (app.items[i].key == w.itemKey) result.index = static_cast<int>(i);
             }
@@ -175,7 +175,7 @@ StatusWindowInfo SimWorldData::info(const StatusWindowState& w, bool isLifted) c
 std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const ItemState& item) const {
     const auto* w = window(item.window);
     if (w == nullptr) return std::nullopt;
-    const auto& s = item.spec;
+    const auto& s = item.setup;
     return Rect(w->frame.origin.x + s.dx, w->frame.origin.y + s.dy, w->frame.size.width + s.dwidth,
                 w->frame.size.height + s.dheight);
 }
@@ -186,7 +186,7 @@ void SimWorldData::quitApp(AppState& app) {
         if (item.window != nullWindowID) removeWindow(item.window);
         item.window = nullWindowID;
     }
-    std::erase_if(otherWindows, [&](const auto& w) { return w.second.pid == app.spec.pid; });
+    std::erase_if(otherWindows, [&](const auto& w) { return w.second.pid == app.setup.pid; });
 }
 
 void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
@@ -208,8 +208,8 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
             Duration delay{};
             if (!w->own) {
                 const auto* app = findApp(w->appPid);
-                if (app == nullptr || app->spec.refusesDrag) return;
-                delay = app->spec.pickUpDelay;
+                if (app == nullptr || app->setup.refusesDrag) return;
+                delay = app->setup.pickUpDelay;
             }
             if (delay > Duration::zero()) {
                 pendingLifts[pid] = {target, now + delay, event.location()};

@@ -31,12 +31,12 @@ struct SimCounters {
 
 struct ItemState {
     std::uint64_t key = 0;  // stable across index changes; elements refer to it
-    StatusItemSpec spec;
+    StatusItemSetup setup;
     WindowID window = nullWindowID;
 };
 
 struct AppState {
-    ApplicationSpec spec;
+    ApplicationSetup setup;
     std::vector<ItemState> items;
     std::shared_ptr<SimRunningApplication> object;
     bool running = true;
@@ -99,7 +99,7 @@ struct SimWorldData {
     std::vector<AppState> apps;  // scenario order, launched ones appended
     std::map<std::uint64_t, OwnItemState> ownItems;
     std::vector<StatusWindowState> menuBar;  // right to left, lifted windows excluded
-    std::vector<std::pair<WindowID, WindowSpec>> otherWindows;  // front to back
+    std::vector<std::pair<WindowID, WindowSetup>> otherWindows;  // front to back
     std::map<WindowID, StatusWindowState> lifted;
     std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
     std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
