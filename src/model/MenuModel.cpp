@@ -164,7 +164,7 @@ std::vector<DiscoveredItem> MenuModel::visible() const {
     records.reserve(items_.size());
     for (const DiscoveredItem& item : items_) records.push_back(item.record);
     std::vector<ItemRecord> shown =
-        ItemLogic::list(records, query_, hiddenOnly_, hiddenIDs_, favorites_);
+        ItemLogic::list(records, query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_);
 
     std::unordered_map<std::string_view, const DiscoveredItem*> byID;
     byID.reserve(items_.size());

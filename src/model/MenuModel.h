@@ -10,6 +10,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Task.h"
 #include "rules/ItemRecord.h"
+#include "rules/ListingCache.h"
 #include "settings/AppLanguage.h"
 #include "settings/LanguagePreferences.h"
 #include "settings/LoginItemManaging.h"
@@ -189,6 +190,9 @@ private:
     IdentitySet hiddenIDs_;
     std::optional<std::string> movingID_;
     IdentitySet recentlyMovedIDs_;
+    // Collation data kept between listings: the panel lists the same items on
+    // every keystroke and redraw. Main thread only, like `visible()` itself.
+    mutable ListingCache listingCache_;
     Uuid actionRevision_;
     std::string lastAction_ = "none";
     bool persistenceEnabled_;
