@@ -21,12 +21,6 @@ constexpr double sameRowTolerance = 5;
 
 std::optional<std::string> message(std::string_view text) { return std::string(text); }
 
-// Screen rectangles have their origin at the bottom left; the window server's at the
-// top left of the primary screen, whose top edge is `primaryTop`.
-Rect toWindowServer(const Rect& r, double primaryTop) {
-    return Rect(r.minX(), primaryTop - r.maxY(), r.width(), r.height());
-}
-
 // Clears the moving flag however an attempt ends.
 struct MovingReset {
     bool& flag;
@@ -85,7 +79,7 @@ std::optional<MenuBarWindow> HiddenSectionController::statusWindow(StatusItem& i
     std::vector<Screen> screens = platform_.screens.screens();
     if (screens.empty()) return std::nullopt;
 
-    Rect converted = toWindowServer(*frame, screens.front().frame.maxY());
+    Rect converted = ScreenGeometry::toWindowServer(*frame, screens.front().frame.maxY());
     std::set<ProcessID> hosts = MenuBarWindow::hostPIDs(platform_.workspace.runningApplications());
     return MenuBarWindow::match(converted, platform_.process.processIdentifier(), hosts,
                                 MenuBarWindow::snapshot(platform_.windowServer));
@@ -97,22 +91,7 @@ std::optional<MenuBarWindow> HiddenSectionController::statusWindowOf(const Statu
 }
 
 ScreenGeometry HiddenSectionController::screenGeometry() {
-    std::vector<Screen> screens = platform_.screens.screens();
-    double primaryTop = screens.empty() ? 0 : screens.front().frame.maxY();
-
-    ScreenGeometry geometry;
-    for (const Screen& screen : screens) {
-        geometry.screens.push_back(toWindowServer(screen.frame, primaryTop));
-    }
-    for (const Screen& screen : screens) {
-        double top = screen.safeAreaInsets.top;
-        if (!(top > 0) || !screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) continue;
-        const Rect& left = *screen.auxiliaryTopLeftArea;
-        const Rect& right = *screen.auxiliaryTopRightArea;
-        Rect housing(left.maxX(), screen.frame.maxY() - top, right.minX() - left.maxX(), top);
-        geometry.notches.push_back(toWindowServer(housing, primaryTop));
-    }
-    return geometry;
+    return ScreenGeometry::of(platform_.screens.screens());
 }
 
 void HiddenSectionController::createSeparator() {

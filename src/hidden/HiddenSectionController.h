@@ -3,7 +3,7 @@
 #include "discovery/DiscoveredItem.h"
 #include "discovery/MenuBarWindow.h"
 #include "hidden/MoveRecord.h"
-#include "hidden/ScreenGeometry.h"
+#include "discovery/ScreenGeometry.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"

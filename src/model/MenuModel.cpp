@@ -1,7 +1,7 @@
 #include "model/MenuModel.h"
 
+#include "discovery/ScreenGeometry.h"
 #include "model/FavoritesFile.h"
-#include "model/ScreenRects.h"
 #include "rules/ItemLogic.h"
 #include "settings/SystemLoginItem.h"
 
@@ -98,21 +98,22 @@ void MenuModel::refresh(std::function<void()> after) {
     set(scanning_, true);
 
     std::vector<RunningApplicationRef> apps = platform_.workspace.runningApplications();
-    ScreenRects rects = ScreenRects::gather(platform_.screens.screens());
+    ScreenGeometry geometry = ScreenGeometry::of(platform_.screens.screens());
     IdentitySet kept = hiddenIDs_;
     kept.insert(recentlyMovedIDs_.begin(), recentlyMovedIDs_.end());
 
     AccessibilityService* service = service_.get();
     Scheduler* main = &platform_.dispatch.main();
     std::weak_ptr<const bool> alive = alive_;
-    queue_->post([this, service, main, alive, apps = std::move(apps), rects = std::move(rects),
-                  kept = std::move(kept), cached = items_, after = std::move(after)]() mutable {
+    queue_->post([this, service, main, alive, apps = std::move(apps),
+                  geometry = std::move(geometry), kept = std::move(kept), cached = items_,
+                  after = std::move(after)]() mutable {
         // Work queue: only the service and the captured values from here on.
-        std::vector<DiscoveredItem> fresh = service->scan(apps, rects.screens, rects.notches);
+        std::vector<DiscoveredItem> fresh = service->scan(apps, geometry.screens, geometry.notches);
         std::vector<DiscoveredItem> updated;
         updated.reserve(cached.size());
         for (const DiscoveredItem& item : cached) {
-            updated.push_back(service->updatingGeometry(item, rects.screens, rects.notches));
+            updated.push_back(service->updatingGeometry(item, geometry.screens, geometry.notches));
         }
         main->post([this, alive, fresh = std::move(fresh), updated = std::move(updated),
                     kept = std::move(kept), after = std::move(after)]() mutable {

@@ -1,4 +1,4 @@
-#include "model/ScreenRects.h"
+#include "discovery/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@ Screen laptop(double inset = 32, std::optional<Rect> left = Rect(0, 950, 664, 32
     return Screen{Rect(0, 0, 1512, 982), EdgeInsets{inset, 0, 0, 0}, left, right};
 }
 
-TEST(ScreenRectsTest, ConvertsScreensAndHousingsAgainstTheFirstScreensTop) {
+TEST(ScreenGeometryTest, ConvertsScreensAndHousingsAgainstTheFirstScreensTop) {
     struct Case {
         const char* name;
         std::vector<Screen> screens;
-        ScreenRects expected;
+        ScreenGeometry expected;
     };
     const Screen above{Rect(0, 982, 1920, 1080), {}, std::nullopt, std::nullopt};
     const std::vector<Case> cases = {
@@ -44,7 +44,7 @@ TEST(ScreenRectsTest, ConvertsScreensAndHousingsAgainstTheFirstScreensTop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenRects got = ScreenRects::gather(c.screens);
+        ScreenGeometry got = ScreenGeometry::of(c.screens);
         EXPECT_EQ(got.screens, c.expected.screens);
         EXPECT_EQ(got.notches, c.expected.notches);
     }
