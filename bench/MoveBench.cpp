@@ -6,7 +6,7 @@
 
 #include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
-#include "hidden_RealTimeRatios.h"
+#include "RealTimeRatios.h"
 #include "platform/Task.h"
 #include "platform/realtime/RealTimeDispatch.h"
 #include "platform/sim/RealTimeClock.h"

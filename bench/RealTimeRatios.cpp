@@ -1,4 +1,4 @@
-#include "hidden_RealTimeRatios.h"
+#include "RealTimeRatios.h"
 
 namespace velomar {
 
