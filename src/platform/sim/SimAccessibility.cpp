@@ -11,11 +11,8 @@ namespace {
 
 // The extras menu bar element of an application, shared across requests.
 ElementRef extrasBarElement(SimWorldData& data, ProcessID pid) {
-    for (const auto& e : data.elementCache) {
-        if (e->kind() == SimElement::Kind::extrasMenuBar && e->pid() == pid) return e;
-    }
-    auto e = std::make_shared<const SimElement>(SimElement::Kind::extrasMenuBar, pid);
-    data.elementCache.push_back(e);
+    auto& e = data.extrasBarElements[pid];
+    if (!e) e = std::make_shared<const SimElement>(SimElement::Kind::extrasMenuBar, pid);
     return e;
 }
 
@@ -52,11 +49,8 @@ SimAccessibility::SimAccessibility(std::shared_ptr<const SimWorldState> world)
     : world_(std::move(world)) {}
 
 ElementRef SimAccessibility::itemElement(SimWorldData& data, ProcessID pid, std::uint64_t key) {
-    for (const auto& e : data.elementCache) {
-        if (e->kind() == SimElement::Kind::item && e->itemKey() == key) return e;
-    }
-    auto e = std::make_shared<const SimElement>(SimElement::Kind::item, pid, key);
-    data.elementCache.push_back(e);
+    auto& e = data.itemElements[key];
+    if (!e) e = std::make_shared<const SimElement>(SimElement::Kind::item, pid, key);
     return e;
 }
 
@@ -136,6 +130,7 @@ AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
                 if (attribute == ax::role) return {AXError::success, Value("AXMenuBar")};
                 if (attribute == ax::children) {
                     ValueArray children;
+                    children.reserve(self ? d.ownItems.size() : app->items.size());
                     if (self) {
                         for (const auto& [key, own] : d.ownItems) {
                             children.emplace_back(itemElement(d, element->pid(), key));
@@ -230,18 +225,13 @@ AXError SimAccessibility::performAction(const ElementRef& ref, std::string_view 
         if (element->kind() != SimElement::Kind::item || element->pid() == d.scenario.self.pid) {
             return AXError::actionUnsupported;
         }
-        AppState* owner = nullptr;
-        const auto* item = d.findItem(element->itemKey(), &owner);
+        const auto* item = d.findItem(element->itemKey());
         if (item == nullptr) return AXError::invalidUIElement;
         for (const auto& [name, code] : item->setup.actions) {
             if (name != action) continue;
             const auto result = static_cast<AXError>(code);
-            int index = 0;
-            for (std::size_t i = 0; i < owner->items.size(); ++i) {
-                if (owner->items[i].key == item->key) index = static_cast<int>(i);
-            }
-            d.presses.push_back(
-                {element->pid(), index, std::string(action), result, result == AXError::success});
+            d.presses.push_back({element->pid(), d.itemIndex(item->key), std::string(action),
+                                 result, result == AXError::success});
             return result;
         }
         return AXError::actionUnsupported;

@@ -140,15 +140,15 @@ void SimDesktop::launch(ApplicationSetup setup) {
         if (setup.pid == d.scenario.self.pid) {
             throw std::invalid_argument("launch: pid is this process's own");
         }
-        if (auto* old = d.findApp(setup.pid)) {
-            if (old->running) throw std::invalid_argument("launch: pid already running");
-            std::erase_if(d.apps, [&](const AppState& a) { return a.setup.pid == setup.pid; });
+        if (const auto* old = d.findApp(setup.pid); old != nullptr && old->running) {
+            throw std::invalid_argument("launch: pid already running");
         }
         AppState app;
         app.setup = std::move(setup);
         app.object = std::move(object);
         // A launch time counts from now, not from the desktop's start.
         if (app.setup.quitsAt) *app.setup.quitsAt += d.latest - d.start;
+        app.items.reserve(app.setup.statusItems.size());
         for (auto& itemSetup : app.setup.statusItems) {
             ItemState item;
             item.key = d.nextKey++;
@@ -157,7 +157,7 @@ void SimDesktop::launch(ApplicationSetup setup) {
             app.items.push_back(std::move(item));
         }
         app.setup.statusItems.clear();
-        d.apps.push_back(std::move(app));
+        d.addApp(std::move(app));
     });
 }
 
@@ -181,18 +181,14 @@ int SimDesktop::addStatusItem(ProcessID pid, StatusItemSetup setup) {
         item.key = d.nextKey++;
         item.setup = std::move(setup);
         item.window = d.addWindowAtLeftEnd(pid, item.key, false, item.setup.width);
-        app->items.push_back(std::move(item));
-        return static_cast<int>(app->items.size()) - 1;
+        return d.addItem(*app, std::move(item));
     });
 }
 
 void SimDesktop::removeStatusItem(ProcessID pid, int itemIndex) {
     state_->with([&](SimWorldData& d) {
-        auto* item = itemAt(d, pid, itemIndex);
-        if (item == nullptr) return;
-        d.removeWindow(item->window);
-        auto& items = d.findApp(pid)->items;
-        items.erase(items.begin() + itemIndex);
+        if (itemAt(d, pid, itemIndex) == nullptr) return;
+        d.removeItem(*d.findApp(pid), static_cast<std::size_t>(itemIndex));
     });
 }
 
@@ -296,6 +292,7 @@ void SimDesktop::holdMouseButtonUntil(MouseButton button, TimePoint until) {
     state_->with([&](SimWorldData& d) {
         d.heldButtons |= 1u << bit;
         d.buttonReleases[bit] = until;
+        d.scheduleChange(until);
         d.catchUp(d.latest);  // a time already past releases at once
     });
 }

@@ -3,43 +3,53 @@
 #include "platform/sim/SimWorldState.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace velomar::sim {
 
 namespace {
 
+// One window of the list as it stands under the lock; the name points into the desktop's data
+// (or at a literal), so collecting the list copies no text.
 struct Description {
     WindowID id;
     ProcessID pid;
     Rect frame;
     std::int64_t layer;
-    std::optional<std::string> ownerName;
+    std::optional<std::string_view> ownerName;
     const std::vector<std::string>* omitKeys = nullptr;
 };
 
 Value describe(const Description& w) {
-    ValueDictionary d{
-        {std::string(window_key::number), Value(std::int64_t{w.id})},
-        {std::string(window_key::ownerPID), Value(std::int64_t{w.pid})},
-        {std::string(window_key::bounds), dictionaryFromRect(w.frame)},
-        {std::string(window_key::layer), Value(w.layer)},
+    const auto omitted = [&](std::string_view key) {
+        return w.omitKeys != nullptr &&
+               std::find(w.omitKeys->begin(), w.omitKeys->end(), key) != w.omitKeys->end();
     };
-    if (w.ownerName) d.emplace(std::string(window_key::ownerName), Value(*w.ownerName));
-    if (w.omitKeys != nullptr) {
-        for (const auto& key : *w.omitKeys) d.erase(key);
-    }
+    // Put in the keys' sorted order, so every insertion lands at the end.
+    ValueDictionary d;
+    const auto put = [&](std::string_view key, Value value) {
+        if (!omitted(key)) d.emplace_hint(d.end(), key, std::move(value));
+    };
+    put(window_key::bounds, dictionaryFromRect(w.frame));
+    put(window_key::layer, Value(w.layer));
+    put(window_key::number, Value(std::int64_t{w.id}));
+    if (w.ownerName) put(window_key::ownerName, Value(std::string(*w.ownerName)));
+    put(window_key::ownerPID, Value(std::int64_t{w.pid}));
     return Value(std::move(d));
 }
 
-std::optional<std::string> nameOf(SimWorldData& d, ProcessID pid) {
-    if (pid == d.scenario.self.pid) return std::string("Velomar");
+std::optional<std::string_view> nameOf(const SimWorldData& d, ProcessID pid) {
+    if (pid == d.scenario.self.pid) return std::string_view("Velomar");
     const auto* app = d.findApp(pid);
-    return app == nullptr ? std::nullopt : app->setup.name;
+    if (app == nullptr || !app->setup.name) return std::nullopt;
+    return *app->setup.name;
 }
 
 // Every window, front to back: higher layers first, the menu bar right to left.
-std::vector<Description> allWindows(SimWorldData& d) {
+std::vector<Description> allWindows(const SimWorldData& d) {
     std::vector<Description> all;
+    all.reserve(d.menuBar.size() + d.lifted.size() + d.otherWindows.size());
     for (const auto& w : d.menuBar) {
         const auto owner = d.windowOwner(w);
         all.push_back({w.id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
@@ -49,8 +59,10 @@ std::vector<Description> allWindows(SimWorldData& d) {
         all.push_back({id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
     }
     for (const auto& [id, w] : d.otherWindows) {
-        all.push_back({id, w.pid, w.frame, w.layer, w.ownerName ? w.ownerName : nameOf(d, w.pid),
-                       &w.omitKeys});
+        all.push_back(
+            {id, w.pid, w.frame, w.layer,
+             w.ownerName ? std::optional<std::string_view>(*w.ownerName) : nameOf(d, w.pid),
+             &w.omitKeys});
     }
     std::stable_sort(all.begin(), all.end(),
                      [](const Description& a, const Description& b) { return a.layer > b.layer; });
@@ -84,7 +96,8 @@ std::optional<Value> SimWindowServer::copyWindowInfo(std::uint32_t option, Windo
         const bool relative =
             pivot != all.end() && (option & (window_list_option::onScreenAboveWindow |
                                              window_list_option::onScreenBelowWindow)) != 0;
-        std::vector<Description> chosen;
+        ValueArray list;
+        list.reserve(all.size());
         for (auto it = all.begin(); it != all.end(); ++it) {
             if (relative) {
                 const bool including = (option & window_list_option::includingWindow) != 0;
@@ -96,10 +109,8 @@ std::optional<Value> SimWindowServer::copyWindowInfo(std::uint32_t option, Windo
                 continue;
             }
             if (onScreenOnly && !onAnyScreen(d, it->frame)) continue;
-            chosen.push_back(*it);
+            list.push_back(describe(*it));
         }
-        ValueArray list;
-        for (const auto& w : chosen) list.push_back(describe(w));
         return Value(std::move(list));
     });
 }
@@ -110,6 +121,7 @@ std::optional<Value> SimWindowServer::createDescriptionFromArray(
         if (d.scenario.faults.windowServerUnavailable) return std::nullopt;
         const auto all = allWindows(d);
         ValueArray list;
+        list.reserve(windows.size());
         for (const WindowID id : windows) {
             auto it = std::find_if(all.begin(), all.end(),
                                    [id](const Description& w) { return w.id == id; });

@@ -10,17 +10,19 @@ constexpr double defaultMenuBarHeight = 24;
 
 SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
     : scenario(std::move(s)), start(startTime), latest(startTime), cursor(scenario.cursor) {
+    apps.reserve(scenario.applications.size());
     for (auto& setup : scenario.applications) {
         AppState app;
-        app.setup = setup;
-        for (auto& itemSetup : setup.statusItems) {
+        app.setup = std::move(setup);
+        app.items.reserve(app.setup.statusItems.size());
+        for (auto& itemSetup : app.setup.statusItems) {
             ItemState item;
             item.key = nextKey++;
-            item.setup = itemSetup;
+            item.setup = std::move(itemSetup);
             app.items.push_back(std::move(item));
         }
         app.setup.statusItems.clear();  // the live list is `items`
-        apps.push_back(std::move(app));
+        addApp(std::move(app));
     }
     scenario.applications.clear();
     // The scenario lists items from right to left: the first application's first
@@ -31,13 +33,16 @@ SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
             menuBar.push_back({item.window, app.setup.pid, item.key, false, item.setup.width, {}});
         }
     }
+    otherWindows.reserve(scenario.windows.size());
     for (auto& w : scenario.windows) otherWindows.emplace_back(nextWindow++, std::move(w));
     scenario.windows.clear();
-    relayout();
+    menuBarChanged();
 }
 
 void SimWorldData::catchUp(TimePoint now) {
     latest = std::max(latest, now);
+    // Nearly every request finds nothing due: skip the walk over every application.
+    if (latest < nextChange_) return;
     for (auto& app : apps) {
         if (app.running && app.setup.quitsAt && start + *app.setup.quitsAt <= latest) quitApp(app);
     }
@@ -58,13 +63,31 @@ void SimWorldData::catchUp(TimePoint now) {
             ++it;
         }
     }
+    nextChange_ = earliestChange();
+}
+
+void SimWorldData::scheduleChange(TimePoint at) { nextChange_ = std::min(nextChange_, at); }
+
+TimePoint SimWorldData::earliestChange() const {
+    TimePoint earliest = TimePoint::max();
+    for (const auto& app : apps) {
+        if (app.running && app.setup.quitsAt) {
+            earliest = std::min(earliest, start + *app.setup.quitsAt);
+        }
+    }
+    for (const auto& [bit, at] : buttonReleases) earliest = std::min(earliest, at);
+    for (const auto& [pid, pending] : pendingLifts) earliest = std::min(earliest, pending.at);
+    return earliest;
 }
 
 AppState* SimWorldData::findApp(ProcessID pid) {
-    for (auto& app : apps) {
-        if (app.setup.pid == pid) return &app;
-    }
-    return nullptr;
+    auto it = appAt_.find(pid);
+    return it == appAt_.end() ? nullptr : &apps[it->second];
+}
+
+const AppState* SimWorldData::findApp(ProcessID pid) const {
+    auto it = appAt_.find(pid);
+    return it == appAt_.end() ? nullptr : &apps[it->second];
 }
 
 AppState* SimWorldData::runningApp(ProcessID pid) {
@@ -73,26 +96,68 @@ AppState* SimWorldData::runningApp(ProcessID pid) {
 }
 
 ItemState* SimWorldData::findItem(std::uint64_t key, AppState** owner) {
-    for (auto& app : apps) {
-        for (auto& item : app.items) {
-            if (item.key == key) {
-                if (owner != nullptr) *owner = &app;
-                return &item;
-            }
-        }
-    }
-    return nullptr;
+    auto it = itemAt_.find(key);
+    if (it == itemAt_.end()) return nullptr;
+    AppState* app = findApp(it->second.pid);
+    if (owner != nullptr) *owner = app;
+    return &app->items[it->second.index];
+}
+
+int SimWorldData::itemIndex(std::uint64_t key) const {
+    auto it = itemAt_.find(key);
+    return it == itemAt_.end() ? -1 : static_cast<int>(it->second.index);
 }
 
 ProcessID SimWorldData::drawingPid(const AppState& app) const {
     return app.setup.hostPid.value_or(app.setup.pid);
 }
 
+AppState& SimWorldData::addApp(AppState app) {
+    const ProcessID pid = app.setup.pid;
+    if (auto it = appAt_.find(pid); it != appAt_.end()) {
+        // A relaunch: the quit application's entry and its items go.
+        for (const auto& item : apps[it->second].items) itemAt_.erase(item.key);
+        apps.erase(apps.begin() + static_cast<std::ptrdiff_t>(it->second));
+        indexApps();
+    }
+    if (app.running && app.setup.quitsAt) scheduleChange(start + *app.setup.quitsAt);
+    apps.push_back(std::move(app));
+    appAt_[pid] = apps.size() - 1;
+    indexItems(apps.back());
+    return apps.back();
+}
+
+int SimWorldData::addItem(AppState& app, ItemState item) {
+    app.items.push_back(std::move(item));
+    indexItems(app, app.items.size() - 1);
+    return static_cast<int>(app.items.size()) - 1;
+}
+
+void SimWorldData::removeItem(AppState& app, std::size_t index) {
+    const ItemState& item = app.items[index];
+    removeWindow(item.window);
+    itemAt_.erase(item.key);
+    app.items.erase(app.items.begin() + static_cast<std::ptrdiff_t>(index));
+    indexItems(app, index);  // the later ones moved up by one
+}
+
+void SimWorldData::indexItems(const AppState& app, std::size_t from) {
+    for (std::size_t i = from; i < app.items.size(); ++i) {
+        itemAt_[app.items[i].key] = {app.setup.pid, i};
+    }
+}
+
+void SimWorldData::indexApps() {
+    appAt_.clear();
+    appAt_.reserve(apps.size());
+    for (std::size_t i = 0; i < apps.size(); ++i) appAt_[apps[i].setup.pid] = i;
+}
+
 WindowID SimWorldData::addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own,
                                           double width) {
     const WindowID id = nextWindow++;
     menuBar.push_back({id, appPid, itemKey, own, width, {}});
-    relayout();
+    menuBarChanged();
     return id;
 }
 
@@ -101,13 +166,11 @@ void SimWorldData::removeWindow(WindowID id) {
     lifted.erase(id);
     std::erase_if(liftedBy, [id](const auto& entry) { return entry.second == id; });
     std::erase_if(pendingLifts, [id](const auto& entry) { return entry.second.window == id; });
-    relayout();
+    menuBarChanged();
 }
 
 void SimWorldData::setWindowWidth(WindowID id, double width) {
-    for (auto& w : menuBar) {
-        if (w.id == id) w.width = width;
-    }
+    if (auto it = menuBarAt_.find(id); it != menuBarAt_.end()) menuBar[it->second].width = width;
     if (auto it = lifted.find(id); it != lifted.end()) {
         it->second.width = width;
         it->second.frame.size.width = width;
@@ -126,6 +189,13 @@ double SimWorldData::menuBarHeight() const {
     return defaultMenuBarHeight;
 }
 
+void SimWorldData::menuBarChanged() {
+    menuBarAt_.clear();
+    menuBarAt_.reserve(menuBar.size());
+    for (std::size_t i = 0; i < menuBar.size(); ++i) menuBarAt_[menuBar[i].id] = i;
+    relayout();
+}
+
 void SimWorldData::relayout() {
     // Right to left from the primary screen's right edge. The camera housing is not
     // skipped: whatever lands on it is simply covered, as on the real menu bar.
@@ -138,19 +208,15 @@ void SimWorldData::relayout() {
 }
 
 const StatusWindowState* SimWorldData::window(WindowID id) const {
-    for (const auto& w : menuBar) {
-        if (w.id == id) return &w;
-    }
+    if (auto at = menuBarAt_.find(id); at != menuBarAt_.end()) return &menuBar[at->second];
     auto it = lifted.find(id);
     return it == lifted.end() ? nullptr : &it->second;
 }
 
 ProcessID SimWorldData::windowOwner(const StatusWindowState& w) const {
     if (w.own) return scenario.self.pid;
-    for (const auto& app : apps) {
-        if (app.setup.pid == w.appPid) return drawingPid(app);
-    }
-    return w.appPid;
+    const auto* app = findApp(w.appPid);
+    return app == nullptr ? w.appPid : drawingPid(*app);
 }
 
 StatusWindowInfo SimWorldData::info(const StatusWindowState& w, bool isLifted) const {
@@ -161,14 +227,7 @@ StatusWindowInfo SimWorldData::info(const StatusWindowState& w, bool isLifted) c
     result.frame = w.frame;
     result.own = w.own;
     result.lifted = isLifted;
-    if (!w.own) {
-        for (const auto& app : apps) {
-            if (app.setup.pid != w.appPid) continue;
-            for (std::size_t i = 0; i < app.items.size(); ++i) {
-                if (app.items[i].key == w.itemKey) result.index = static_cast<int>(i);
-            }
-        }
-    }
+    if (!w.own) result.index = itemIndex(w.itemKey);
     return result;
 }
 
@@ -199,10 +258,8 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
             if (liftedBy.contains(pid) || pendingLifts.contains(pid)) return;
             const auto target = static_cast<WindowID>(
                 event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
-            const StatusWindowState* w = nullptr;
-            for (const auto& candidate : menuBar) {
-                if (candidate.id == target) w = &candidate;
-            }
+            auto at = menuBarAt_.find(target);
+            const StatusWindowState* w = at == menuBarAt_.end() ? nullptr : &menuBar[at->second];
             // Only the process that draws the window can pick its icon up.
             if (w == nullptr || windowOwner(*w) != pid) return;
             Duration delay{};
@@ -213,6 +270,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
             }
             if (delay > Duration::zero()) {
                 pendingLifts[pid] = {target, now + delay, event.location()};
+                scheduleChange(now + delay);
             } else {
                 lift(pid, target, event.location());
             }
@@ -237,17 +295,16 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
 }
 
 void SimWorldData::lift(ProcessID pid, WindowID id, Point location) {
-    auto it = std::find_if(menuBar.begin(), menuBar.end(),
-                           [id](const StatusWindowState& w) { return w.id == id; });
-    if (it == menuBar.end()) return;
-    StatusWindowState w = *it;
-    menuBar.erase(it);
+    auto at = menuBarAt_.find(id);
+    if (at == menuBarAt_.end()) return;
+    StatusWindowState w = menuBar[at->second];
+    menuBar.erase(menuBar.begin() + static_cast<std::ptrdiff_t>(at->second));
     // The icon follows the pointer; the others close the gap.
     w.frame =
         Rect(location.x - w.width / 2, location.y - menuBarHeight() / 2, w.width, menuBarHeight());
     lifted[id] = w;
     liftedBy[pid] = id;
-    relayout();
+    menuBarChanged();
 }
 
 void SimWorldData::drop(ProcessID pid, Point location) {
@@ -269,7 +326,7 @@ void SimWorldData::drop(ProcessID pid, Point location) {
         }
     }
     menuBar.insert(menuBar.begin() + static_cast<std::ptrdiff_t>(position), w);
-    relayout();
+    menuBarChanged();
 }
 
 }  // namespace velomar::sim

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velomar::sim {
@@ -90,6 +91,11 @@ struct PendingLift {
 
 // Everything the simulated desktop knows. Guarded by SimWorldState's mutex; the
 // methods here assume it is held.
+//
+// Every request looks up applications, items and windows, so those lookups are kept
+// in hash maps beside the lists. The maps follow the lists only if `apps`, the
+// applications' `items` and `menuBar` change through the methods below, and timed
+// changes (quits, button releases, slow pick-ups) are announced to `scheduleChange`.
 struct SimWorldData {
     explicit SimWorldData(Scenario scenario, TimePoint start);
 
@@ -103,7 +109,10 @@ struct SimWorldData {
     std::map<WindowID, StatusWindowState> lifted;
     std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
     std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
-    std::vector<std::shared_ptr<const SimElement>> elementCache;
+    // Handed-out elements, one per status item and one per extras menu bar, so that
+    // the same element compares equal across requests.
+    std::unordered_map<std::uint64_t, std::shared_ptr<const SimElement>> itemElements;
+    std::unordered_map<ProcessID, std::shared_ptr<const SimElement>> extrasBarElements;
     std::map<std::uint64_t, TapState> taps;  // by id, i.e. in creation order
     std::map<std::uint64_t, SourceState> sources;
     std::map<ObserverToken, std::function<void()>> screenObservers;
@@ -127,17 +136,32 @@ struct SimWorldData {
 
     // Applies everything due by `now` (quits, button releases, slow pick-ups).
     void catchUp(TimePoint now);
+    // A timed change now waits for `at`; `catchUp` looks at the timed changes only
+    // once the clock reaches the earliest time announced.
+    void scheduleChange(TimePoint at);
 
     AppState* findApp(ProcessID pid);  // running or not
+    const AppState* findApp(ProcessID pid) const;
     AppState* runningApp(ProcessID pid);
     ItemState* findItem(std::uint64_t key, AppState** app = nullptr);
+    // An item's index among its application's items; -1 for an unknown key.
+    int itemIndex(std::uint64_t key) const;
     // The process that draws an application's status windows.
     ProcessID drawingPid(const AppState& app) const;
+
+    // Adds an application after the others, in place of a quit one with the same pid,
+    // with the items it already holds (their windows are the caller's business).
+    AppState& addApp(AppState app);
+    // Appends an item to an application; answers its index.
+    int addItem(AppState& app, ItemState item);
+    // Removes an application's item and its window.
+    void removeItem(AppState& app, std::size_t index);
 
     // Creates a window for an item and puts it at the left end.
     WindowID addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own, double width);
     void removeWindow(WindowID id);
     void setWindowWidth(WindowID id, double width);
+    // Lays the menu bar out again, after a change of its windows or of the screens.
     void relayout();
     double menuBarHeight() const;
     // Top edge of the primary screen (AppKit); 0 without screens.
@@ -153,8 +177,23 @@ struct SimWorldData {
     void quitApp(AppState& app);
 
 private:
+    struct ItemPlace {
+        ProcessID pid = 0;
+        std::size_t index = 0;
+    };
+
     void lift(ProcessID pid, WindowID window, Point location);
     void drop(ProcessID pid, Point location);
+    void indexItems(const AppState& app, std::size_t from = 0);
+    void indexApps();
+    // `menuBar` changed order or membership.
+    void menuBarChanged();
+    TimePoint earliestChange() const;
+
+    std::unordered_map<ProcessID, std::size_t> appAt_;     // pid → position in `apps`
+    std::unordered_map<std::uint64_t, ItemPlace> itemAt_;  // item key → where it is
+    std::unordered_map<WindowID, std::size_t> menuBarAt_;  // window → position in `menuBar`
+    TimePoint nextChange_ = TimePoint::min();              // min: not yet worked out
 };
 
 }  // namespace velomar::sim
