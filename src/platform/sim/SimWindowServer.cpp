@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace velomar::sim {
 
@@ -46,27 +48,38 @@ std::optional<std::string_view> nameOf(const SimWorldData& d, ProcessID pid) {
     return *app->setup.name;
 }
 
-// Every window, front to back: higher layers first, the menu bar right to left.
-std::vector<Description> allWindows(const SimWorldData& d) {
-    std::vector<Description> all;
-    all.reserve(d.menuBar.size() + d.lifted.size() + d.otherWindows.size());
+// Calls `f` with every window, front to back: higher layers first, the menu bar right to left.
+// The ordinary windows are kept in layer order, so the status windows go in where their layer
+// begins (ahead of ordinary windows on the same layer), and the list needs no sorting.
+template <typename F>
+void forEachWindow(const SimWorldData& d, F&& f) {
+    const auto& others = d.otherWindows;
+    const auto statusLayerBegins = std::partition_point(
+        others.begin(), others.end(),
+        [](const auto& entry) { return entry.second.layer > statusWindowLayer; });
+    const auto ordinary = [&](auto from, auto to) {
+        for (auto it = from; it != to; ++it) {
+            const auto& [id, w] = *it;
+            f(Description{
+                id, w.pid, w.frame, w.layer,
+                w.ownerName ? std::optional<std::string_view>(*w.ownerName) : nameOf(d, w.pid),
+                &w.omitKeys});
+        }
+    };
+    ordinary(others.begin(), statusLayerBegins);
     for (const auto& w : d.menuBar) {
         const auto owner = d.windowOwner(w);
-        all.push_back({w.id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
+        f(Description{w.id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
     }
     for (const auto& [id, w] : d.lifted) {
         const auto owner = d.windowOwner(w);
-        all.push_back({id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
+        f(Description{id, owner, w.frame, statusWindowLayer, nameOf(d, owner)});
     }
-    for (const auto& [id, w] : d.otherWindows) {
-        all.push_back(
-            {id, w.pid, w.frame, w.layer,
-             w.ownerName ? std::optional<std::string_view>(*w.ownerName) : nameOf(d, w.pid),
-             &w.omitKeys});
-    }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Description& a, const Description& b) { return a.layer > b.layer; });
-    return all;
+    ordinary(statusLayerBegins, others.end());
+}
+
+std::size_t windowCount(const SimWorldData& d) {
+    return d.menuBar.size() + d.lifted.size() + d.otherWindows.size();
 }
 
 bool onAnyScreen(const SimWorldData& d, const Rect& frame) {
@@ -86,31 +99,35 @@ SimWindowServer::SimWindowServer(std::shared_ptr<const SimWorldState> world)
 std::optional<Value> SimWindowServer::copyWindowInfo(std::uint32_t option, WindowID relativeTo) {
     return world_->with([&](SimWorldData& d) -> std::optional<Value> {
         if (d.scenario.faults.windowServerUnavailable) return std::nullopt;
-        auto all = allWindows(d);
         const bool onScreenOnly =
             (option & (window_list_option::onScreenOnly | window_list_option::onScreenAboveWindow |
                        window_list_option::onScreenBelowWindow)) != 0;
+        const bool above = (option & window_list_option::onScreenAboveWindow) != 0;
+        const bool below = (option & window_list_option::onScreenBelowWindow) != 0;
+        const bool including = (option & window_list_option::includingWindow) != 0;
         // Above / below a window: the part of the list in front of or behind it.
-        auto pivot = std::find_if(all.begin(), all.end(),
-                                  [&](const Description& w) { return w.id == relativeTo; });
-        const bool relative =
-            pivot != all.end() && (option & (window_list_option::onScreenAboveWindow |
-                                             window_list_option::onScreenBelowWindow)) != 0;
-        ValueArray list;
-        list.reserve(all.size());
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            if (relative) {
-                const bool including = (option & window_list_option::includingWindow) != 0;
-                if (it == pivot && !including) continue;
-                if ((option & window_list_option::onScreenAboveWindow) != 0 && it > pivot) continue;
-                if ((option & window_list_option::onScreenBelowWindow) != 0 && it < pivot) continue;
-            }
-            if ((option & window_list_option::excludeDesktopElements) != 0 && it->layer < 0) {
-                continue;
-            }
-            if (onScreenOnly && !onAnyScreen(d, it->frame)) continue;
-            list.push_back(describe(*it));
+        std::optional<std::size_t> pivot;
+        if (above || below) {
+            std::size_t position = 0;
+            forEachWindow(d, [&](const Description& w) {
+                if (!pivot && w.id == relativeTo) pivot = position;
+                ++position;
+            });
         }
+        ValueArray list;
+        list.reserve(windowCount(d));
+        std::size_t position = 0;
+        forEachWindow(d, [&](const Description& w) {
+            const std::size_t at = position++;
+            if (pivot) {
+                if (at == *pivot && !including) return;
+                if (above && at > *pivot) return;
+                if (below && at < *pivot) return;
+            }
+            if ((option & window_list_option::excludeDesktopElements) != 0 && w.layer < 0) return;
+            if (onScreenOnly && !onAnyScreen(d, w.frame)) return;
+            list.push_back(describe(w));
+        });
         return Value(std::move(list));
     });
 }
@@ -119,13 +136,16 @@ std::optional<Value> SimWindowServer::createDescriptionFromArray(
     std::span<const WindowID> windows) {
     return world_->with([&](SimWorldData& d) -> std::optional<Value> {
         if (d.scenario.faults.windowServerUnavailable) return std::nullopt;
-        const auto all = allWindows(d);
+        std::unordered_map<WindowID, Description> asked;
+        asked.reserve(windows.size());
+        const std::unordered_set<WindowID> ids(windows.begin(), windows.end());
+        forEachWindow(d, [&](const Description& w) {
+            if (ids.contains(w.id)) asked.emplace(w.id, w);
+        });
         ValueArray list;
         list.reserve(windows.size());
         for (const WindowID id : windows) {
-            auto it = std::find_if(all.begin(), all.end(),
-                                   [id](const Description& w) { return w.id == id; });
-            if (it != all.end()) list.push_back(describe(*it));
+            if (auto it = asked.find(id); it != asked.end()) list.push_back(describe(it->second));
         }
         return Value(std::move(list));
     });

@@ -36,6 +36,9 @@ SimWorldData::SimWorldData(Scenario s, TimePoint startTime)
     otherWindows.reserve(scenario.windows.size());
     for (auto& w : scenario.windows) otherWindows.emplace_back(nextWindow++, std::move(w));
     scenario.windows.clear();
+    // Front to back means higher layers first; the scenario's order holds within a layer.
+    std::stable_sort(otherWindows.begin(), otherWindows.end(),
+                     [](const auto& a, const auto& b) { return a.second.layer > b.second.layer; });
     menuBarChanged();
 }
 

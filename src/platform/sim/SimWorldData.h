@@ -105,7 +105,8 @@ struct SimWorldData {
     std::vector<AppState> apps;  // scenario order, launched ones appended
     std::map<std::uint64_t, OwnItemState> ownItems;
     std::vector<StatusWindowState> menuBar;  // right to left, lifted windows excluded
-    std::vector<std::pair<WindowID, WindowSetup>> otherWindows;  // front to back
+    // Front to back: by layer, highest first. Windows are only ever taken out.
+    std::vector<std::pair<WindowID, WindowSetup>> otherWindows;
     std::map<WindowID, StatusWindowState> lifted;
     std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
     std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
