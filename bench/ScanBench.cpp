@@ -15,6 +15,7 @@
 #include "platform/sim/VirtualTime.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +209,10 @@ private:
 
 int main(int argc, char** argv) {
     using namespace velomar;
+    // glibc gives freed heap back to the system after every large answer and takes it
+    // again on the next scan; on a virtual machine those page faults dwarf the scan and
+    // vary from run to run. Keep the heap, so 1x and 10x are compared on the work itself.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     // Repeated, with the fastest repetitions compared: other work on the machine only ever adds
     // time, so the minimum is the steadiest estimate of the work itself.
     for (int scale : {1, 10}) {
