@@ -96,7 +96,7 @@ private:
                 const int count = nested ? byte() % 8 : 0;
                 for (int i = 0; i < count; ++i) {
                     std::string k = key();
-                    dict.insert_or_assign(std::move(k), value(depth + 1));
+                    dict[k] = value(depth + 1);
                 }
                 return Value(std::move(dict));
             }

@@ -1,7 +1,10 @@
 #include "platform/Value.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
 
 namespace velomar {
 
@@ -31,6 +34,60 @@ std::optional<Int> exactInteger(const Value& v) {
 }
 
 }  // namespace
+
+ValueDictionary::ValueDictionary(std::initializer_list<value_type> entries) {
+    entries_.reserve(entries.size());
+    for (const value_type& entry : entries) emplace(entry.first, entry.second);
+}
+
+ValueDictionary::iterator ValueDictionary::lowerBound(std::string_view key) {
+    return std::lower_bound(entries_.begin(), entries_.end(), key,
+                            [](const value_type& e, std::string_view k) { return e.first < k; });
+}
+
+ValueDictionary::iterator ValueDictionary::find(std::string_view key) {
+    auto it = lowerBound(key);
+    return it != entries_.end() && it->first == key ? it : entries_.end();
+}
+
+ValueDictionary::const_iterator ValueDictionary::find(std::string_view key) const {
+    return const_cast<ValueDictionary*>(this)->find(key);
+}
+
+bool ValueDictionary::contains(std::string_view key) const { return find(key) != end(); }
+
+const Value& ValueDictionary::at(std::string_view key) const {
+    auto it = find(key);
+    if (it == end()) throw std::out_of_range("ValueDictionary: no key " + std::string(key));
+    return it->second;
+}
+
+Value& ValueDictionary::operator[](std::string_view key) {
+    return emplace(key, Value()).first->second;
+}
+
+std::pair<ValueDictionary::iterator, bool> ValueDictionary::emplace(std::string_view key,
+                                                                    Value value) {
+    // Keys mostly arrive in order; appending then needs no search.
+    if (entries_.empty() || entries_.back().first < key) {
+        entries_.emplace_back(std::string(key), std::move(value));
+        return {std::prev(entries_.end()), true};
+    }
+    auto it = lowerBound(key);
+    if (it != entries_.end() && it->first == key) return {it, false};
+    return {entries_.emplace(it, std::string(key), std::move(value)), true};
+}
+
+std::size_t ValueDictionary::erase(std::string_view key) {
+    auto it = find(key);
+    if (it == entries_.end()) return 0;
+    entries_.erase(it);
+    return 1;
+}
+
+bool operator==(const ValueDictionary& a, const ValueDictionary& b) {
+    return a.entries_ == b.entries_;
+}
 
 std::optional<bool> Value::boolean() const {
     if (const auto* b = get<bool>()) return *b;

@@ -5,10 +5,12 @@
 #include "platform/Size.h"
 
 #include <cstdint>
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,8 +57,44 @@ struct AXValue {
 
 struct Value;
 using ValueArray = std::vector<Value>;
-using ValueDictionary = std::map<std::string, Value, std::less<>>;
 using Bytes = std::vector<std::uint8_t>;
+
+// A dictionary of loose values, keys in ascending order. Kept as one sorted array
+// rather than a tree: the platform's answers hold thousands of small dictionaries
+// (one per window), which this keeps to one allocation each.
+class ValueDictionary {
+public:
+    using value_type = std::pair<std::string, Value>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    ValueDictionary() = default;
+    // A repeated key keeps its first value, as a map's insertion does.
+    ValueDictionary(std::initializer_list<value_type> entries);
+
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    iterator find(std::string_view key);
+    const_iterator find(std::string_view key) const;
+    bool contains(std::string_view key) const;
+    // Throws std::out_of_range for a missing key.
+    const Value& at(std::string_view key) const;
+    Value& operator[](std::string_view key);
+    // Inserts unless the key is there; answers where the key's entry is.
+    std::pair<iterator, bool> emplace(std::string_view key, Value value);
+    std::size_t erase(std::string_view key);
+
+    friend bool operator==(const ValueDictionary&, const ValueDictionary&);
+
+private:
+    iterator lowerBound(std::string_view key);
+    std::vector<value_type> entries_;
+};
 
 // A loosely typed value as the platform hands it out (a property-list object, an
 // Accessibility attribute). Callers must check what they got: the typed accessors

@@ -31,7 +31,7 @@ Value describe(const Description& w) {
     // Put in the keys' sorted order, so every insertion lands at the end.
     ValueDictionary d;
     const auto put = [&](std::string_view key, Value value) {
-        if (!omitted(key)) d.emplace_hint(d.end(), key, std::move(value));
+        if (!omitted(key)) d.emplace(key, std::move(value));
     };
     put(window_key::bounds, dictionaryFromRect(w.frame));
     put(window_key::layer, Value(w.layer));
