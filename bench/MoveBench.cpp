@@ -4,9 +4,9 @@
 // list reads, geometry, the record file — is overhead measured against a plain 60 ms
 // sleep in the same run.
 
+#include "RealTimeRatios.h"
 #include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
-#include "RealTimeRatios.h"
 #include "platform/Task.h"
 #include "platform/realtime/RealTimeDispatch.h"
 #include "platform/sim/RealTimeClock.h"

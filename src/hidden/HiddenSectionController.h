@@ -2,8 +2,8 @@
 
 #include "discovery/DiscoveredItem.h"
 #include "discovery/MenuBarWindow.h"
-#include "hidden/MoveRecord.h"
 #include "discovery/ScreenGeometry.h"
+#include "hidden/MoveRecord.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
