@@ -1,6 +1,8 @@
 #include "rules/DefaultLocale.h"
 #include "rules/ItemLogic.h"
 
+#include "rules/RecordIds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +10,6 @@
 
 namespace velomar {
 namespace {
-
-std::vector<std::string> idsOf(const std::vector<ItemRecord>& records) {
-    std::vector<std::string> ids;
-    for (const auto& record : records) ids.push_back(record.id);
-    return ids;
-}
-
-using Ids = std::vector<std::string>;
 
 class ItemListingTest : public ::testing::Test {
 protected:

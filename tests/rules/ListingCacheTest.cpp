@@ -7,6 +7,8 @@
 #include <unicode/stsearch.h>
 #include <unicode/tblcoll.h>
 
+#include "rules/RecordIds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,14 +19,6 @@
 
 namespace velomar {
 namespace {
-
-std::vector<std::string> idsOf(const std::vector<ItemRecord>& records) {
-    std::vector<std::string> ids;
-    for (const auto& record : records) ids.push_back(record.id);
-    return ids;
-}
-
-using Ids = std::vector<std::string>;
 
 // The listing written the plain way, to hold both forms to: one collator comparison per sort
 // comparison and a fresh ICU string search per record.

@@ -93,19 +93,26 @@ void SimAccessibility::hang(const SimElement& element) const {
     world_->clock().blockFor(std::chrono::round<std::chrono::microseconds>(seconds));
 }
 
+AXError SimAccessibility::enter(const SimElement& element) const {
+    AXError error = AXError::success;
+    switch (admit(element, error)) {
+        case Gate::refused:
+            return error;
+        case Gate::hangs:
+            hang(element);
+            return AXError::cannotComplete;
+        case Gate::open:
+            break;
+    }
+    return AXError::success;
+}
+
 AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
                                                   std::string_view attribute) {
     const auto* element = simElement(ref);
     if (element == nullptr) return {AXError::illegalArgument, std::nullopt};
-    AXError error = AXError::success;
-    switch (admit(*element, error)) {
-        case Gate::refused:
-            return {error, std::nullopt};
-        case Gate::hangs:
-            hang(*element);
-            return {AXError::cannotComplete, std::nullopt};
-        case Gate::open:
-            break;
+    if (AXError refused = enter(*element); refused != AXError::success) {
+        return {refused, std::nullopt};
     }
     return world_->with([&](SimWorldData& d) -> AXCopyResult {
         const bool self = element->pid() == d.scenario.self.pid;
@@ -185,15 +192,8 @@ AXCopyResult SimAccessibility::copyAttributeValue(const ElementRef& ref,
 AXCopyResult SimAccessibility::copyActionNames(const ElementRef& ref) {
     const auto* element = simElement(ref);
     if (element == nullptr) return {AXError::illegalArgument, std::nullopt};
-    AXError error = AXError::success;
-    switch (admit(*element, error)) {
-        case Gate::refused:
-            return {error, std::nullopt};
-        case Gate::hangs:
-            hang(*element);
-            return {AXError::cannotComplete, std::nullopt};
-        case Gate::open:
-            break;
+    if (AXError refused = enter(*element); refused != AXError::success) {
+        return {refused, std::nullopt};
     }
     return world_->with([&](SimWorldData& d) -> AXCopyResult {
         ValueArray names;
@@ -211,16 +211,7 @@ AXCopyResult SimAccessibility::copyActionNames(const ElementRef& ref) {
 AXError SimAccessibility::performAction(const ElementRef& ref, std::string_view action) {
     const auto* element = simElement(ref);
     if (element == nullptr) return AXError::illegalArgument;
-    AXError error = AXError::success;
-    switch (admit(*element, error)) {
-        case Gate::refused:
-            return error;
-        case Gate::hangs:
-            hang(*element);
-            return AXError::cannotComplete;
-        case Gate::open:
-            break;
-    }
+    if (AXError refused = enter(*element); refused != AXError::success) return refused;
     return world_->with([&](SimWorldData& d) {
         if (element->kind() != SimElement::Kind::item || element->pid() == d.scenario.self.pid) {
             return AXError::actionUnsupported;

@@ -34,6 +34,9 @@ private:
     Gate admit(const SimElement& element, AXError& error) const;
     // Waits out the element's timeout for an application that does not answer.
     void hang(const SimElement& element) const;
+    // Whether a request may go on (success), or the error it fails with after
+    // waiting out a hang or being refused.
+    AXError enter(const SimElement& element) const;
 
     std::shared_ptr<const SimWorldState> world_;
 };
