@@ -39,6 +39,9 @@ TEST(ConcurrencyTest, QueriesFromSeveralThreadsWhileTheDesktopChanges) {
             }
         });
     }
+    // Change the desktop only once every reader is querying it, or a fast main thread
+    // could finish before a reader has started and the test would prove nothing.
+    while (answered.load() < 3) std::this_thread::yield();
     for (int round = 0; round < 200; ++round) {
         auto item = p.statusBar.createStatusItem(squareStatusItemLength);
         world.desktop.setStatusItemWidth(7, 0, 20 + round % 10);
