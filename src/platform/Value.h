@@ -72,12 +72,13 @@ public:
     // A repeated key keeps its first value, as a map's insertion does.
     ValueDictionary(std::initializer_list<value_type> entries);
 
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    // Defined after Value: a body here would need Value complete.
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const;
 
     iterator find(std::string_view key);
     const_iterator find(std::string_view key) const;
@@ -139,6 +140,13 @@ struct Value {
 
     friend bool operator==(const Value&, const Value&) = default;
 };
+
+inline ValueDictionary::iterator ValueDictionary::begin() { return entries_.begin(); }
+inline ValueDictionary::iterator ValueDictionary::end() { return entries_.end(); }
+inline ValueDictionary::const_iterator ValueDictionary::begin() const { return entries_.begin(); }
+inline ValueDictionary::const_iterator ValueDictionary::end() const { return entries_.end(); }
+inline std::size_t ValueDictionary::size() const { return entries_.size(); }
+inline bool ValueDictionary::empty() const { return entries_.empty(); }
 
 // The platform's rectangle-from-dictionary conversion: a dictionary holding the
 // numbers "X", "Y", "Width" and "Height". Anything else gives absent.
