@@ -1,4 +1,5 @@
 #include "hidden/MoveRecord.h"
+#include "platform/DateText.h"
 
 #include "settings/AtomicFile.h"
 
@@ -30,22 +31,12 @@ std::string_view MoveRecord::stageText(Stage stage) {
     return "prepared";
 }
 
-std::string MoveRecord::iso8601(std::chrono::system_clock::time_point date) {
-    std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return std::string(text, length);
-}
-
 nlohmann::json MoveRecord::json(std::chrono::system_clock::time_point checkedAt,
                                 const After& after) const {
     nlohmann::json object = {
         {"action", hidden_ ? "hide" : "show"},
         {"boundaryBefore", before_.boundary.text()},
-        {"checkedAt", iso8601(checkedAt)},
+        {"checkedAt", iso8601Text(checkedAt)},
         {"item", item_},
         {"mainBefore", before_.main.text()},
         {"reorderingVisible", reorderingVisible_},

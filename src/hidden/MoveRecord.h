@@ -41,8 +41,6 @@ public:
     void advance(Stage stage) { stage_ = stage; }
 
     static std::string_view stageText(Stage stage);
-    // "2024-05-03T09:41:07Z": whole seconds, UTC.
-    static std::string iso8601(std::chrono::system_clock::time_point date);
 
     // The file's object; its keys come out sorted.
     nlohmann::json json(std::chrono::system_clock::time_point checkedAt, const After& after) const;

@@ -1,4 +1,5 @@
 #include "model/PermissionReport.h"
+#include "platform/DateText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,7 @@ PermissionReport::PermissionReport(const ProcessEnvironment& process, CodeSignin
 
 std::string PermissionReport::render(const PermissionFacts& facts) const {
     nlohmann::json report = nlohmann::json::object();
-    report["checkedAt"] = iso8601(process_.currentDate());
+    report["checkedAt"] = iso8601Text(process_.currentDate());
     report["bundleIdentifier"] = process_.bundleIdentifier().value_or("unknown");
     report["bundlePath"] = process_.bundlePath();
     std::optional<Value> version = process_.infoDictionaryValue("CFBundleShortVersionString");
@@ -103,16 +104,6 @@ std::string PermissionReport::hex(const Bytes& bytes) {
         out += digits[byte & 0x0F];
     }
     return out;
-}
-
-std::string PermissionReport::iso8601(std::chrono::system_clock::time_point date) {
-    const std::time_t seconds =
-        std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
-    std::tm utc{};
-    if (::gmtime_r(&seconds, &utc) == nullptr) return "";
-    char text[32];
-    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return std::string(text, length);
 }
 
 }  // namespace velomar

@@ -47,8 +47,6 @@ public:
 
     // Two lower-case hexadecimal digits per byte, nothing between them.
     static std::string hex(const Bytes& bytes);
-    // Internet date and time in UTC to the second: "2024-05-03T09:41:07Z".
-    static std::string iso8601(std::chrono::system_clock::time_point date);
 
 private:
     const ProcessEnvironment& process_;

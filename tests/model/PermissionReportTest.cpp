@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "platform/DateText.h"
 
 #include "model/PermissionReport.h"
 
@@ -149,7 +150,7 @@ TEST_F(PermissionReportTest, UnwritableFolderBecomesTheMessage) {
 TEST(PermissionReportFormatTest, DatesAreUTCToTheSecond) {
     using namespace std::chrono;
     const auto date = sys_days{year{2024} / May / 3} + 9h + 41min + 7s + 800ms;
-    EXPECT_EQ(PermissionReport::iso8601(date), "2024-05-03T09:41:07Z");
+    EXPECT_EQ(iso8601Text(date), "2024-05-03T09:41:07Z");
     EXPECT_EQ(PermissionReport::hex({}), "");
 }
 
