@@ -3,7 +3,6 @@
 
 #include "settings/AtomicFile.h"
 
-#include <ctime>
 #include <utility>
 
 namespace velomar {

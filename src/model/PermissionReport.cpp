@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <system_error>
 
 namespace velomar {
