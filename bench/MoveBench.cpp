@@ -75,7 +75,7 @@ public:
     BenchDesktop()
         : desktop(benchScenario(folder.path()), clock, dispatch),
           platform(desktop.platform()),
-          storage(platform.process),
+          storage(platform.process, platform.random),
           controller(platform, storage),
           own(platform.statusBar.createStatusItem(squareStatusItemLength)) {
         for (const RunningApplicationRef& app : platform.workspace.runningApplications()) {

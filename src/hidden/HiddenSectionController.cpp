@@ -236,7 +236,8 @@ Task<std::optional<std::string>> HiddenSectionController::perform(const Plan& pl
     eventPlan.targetWindow = plan.targetID;
     eventPlan.cancelPoint = {plan.sourceFrame.midX(), plan.sourceFrame.midY()};
 
-    std::optional<MoveEvents> events = MoveEvents::create(platform_.events, eventPlan);
+    std::optional<MoveEvents> events =
+        MoveEvents::create(platform_.events, platform_.random, eventPlan);
     if (!events) co_return message(MoveMessages::requestNotCreated);
 
     HiddenCursor cursor(platform_.events, platform_.input);
@@ -320,7 +321,7 @@ void HiddenSectionController::writeRecord(const MoveRecord& record, WindowID sou
     }
     if (auto window = statusWindowOf(protecting)) after.main = window->frame;
     if (auto window = statusWindowOf(separator_)) after.boundary = window->frame;
-    record.write(storage_.url(MoveRecord::fileName), checkedAt, after);
+    record.write(storage_.url(MoveRecord::fileName), checkedAt, after, platform_.random);
 }
 
 }  // namespace velomar

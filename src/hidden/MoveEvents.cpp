@@ -11,12 +11,12 @@ constexpr EventFilterMask permitLocalInput = event_filter::permitLocalMouseEvent
                                              event_filter::permitSystemDefinedEvents;
 
 EventRef makeEvent(Events& events, const EventSourceRef& source, EventType type, Point location,
-                   EventFlags flags, ProcessID pid, WindowID window, RandomStamp& stamps) {
+                   EventFlags flags, ProcessID pid, WindowID window, Random& random) {
     EventRef event = events.createMouseEvent(source, type, location, MouseButton::left);
     if (!event) return nullptr;
     event->setFlags(flags);
     event->setIntegerValueField(EventField::eventTargetUnixProcessID, pid);
-    event->setIntegerValueField(EventField::eventSourceUserData, stamps.next());
+    event->setIntegerValueField(EventField::eventSourceUserData, randomStamp(random));
     // The window fields tell the status bar which item the click is about.
     event->setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, window);
     event->setIntegerValueField(EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent,
@@ -27,20 +27,19 @@ EventRef makeEvent(Events& events, const EventSourceRef& source, EventType type,
 
 }  // namespace
 
-std::optional<MoveEvents> MoveEvents::create(Events& events, const Plan& plan) {
+std::optional<MoveEvents> MoveEvents::create(Events& events, Random& random, const Plan& plan) {
     MoveEvents made;
     made.source_ = events.createSource(EventSourceStateID::hidSystemState);
     if (!made.source_) return std::nullopt;
 
-    RandomStamp stamps;
     made.press_ = makeEvent(events, made.source_, EventType::leftMouseDown, plan.pressPoint,
-                            event_flag::command, plan.pid, plan.sourceWindow, stamps);
+                            event_flag::command, plan.pid, plan.sourceWindow, random);
     if (!made.press_) return std::nullopt;
     made.drop_ = makeEvent(events, made.source_, EventType::leftMouseUp, plan.dropPoint, 0,
-                           plan.pid, plan.targetWindow, stamps);
+                           plan.pid, plan.targetWindow, random);
     if (!made.drop_) return std::nullopt;
     made.cancel_ = makeEvent(events, made.source_, EventType::leftMouseUp, plan.cancelPoint, 0,
-                             plan.pid, plan.sourceWindow, stamps);
+                             plan.pid, plan.sourceWindow, random);
     if (!made.cancel_) return std::nullopt;
 
     // Without this the system would swallow the user's own mouse and keyboard for a

@@ -4,6 +4,7 @@
 #include "platform/Events.h"
 #include "platform/Identifiers.h"
 #include "platform/Point.h"
+#include "platform/Random.h"
 
 #include <optional>
 
@@ -23,10 +24,10 @@ public:
     };
 
     // Creates the HID-state source, the Command press, the drop and the cancel
-    // release (each stamped with its own random field 42), and keeps the user's own
+    // release (each stamped with its own field 42 drawn from `random`), and keeps the user's own
     // input alive while they are posted. Absent when a source or an event cannot be
     // created; whatever was created is released then.
-    static std::optional<MoveEvents> create(Events& events, const Plan& plan);
+    static std::optional<MoveEvents> create(Events& events, Random& random, const Plan& plan);
 
     const EventRef& press() const { return press_; }
     const EventRef& drop() const { return drop_; }

@@ -51,7 +51,8 @@ nlohmann::json MoveRecord::json(std::chrono::system_clock::time_point checkedAt,
 }
 
 void MoveRecord::write(const std::filesystem::path& path,
-                       std::chrono::system_clock::time_point checkedAt, const After& after) const {
+                       std::chrono::system_clock::time_point checkedAt, const After& after,
+                       Random& random) const {
     std::string text;
     try {
         // An identifier read from another application is not guaranteed to be
@@ -61,7 +62,7 @@ void MoveRecord::write(const std::filesystem::path& path,
         return;
     }
     text.push_back('\n');
-    (void)writeFileAtomically(path, text);
+    (void)writeFileAtomically(path, text, random);
 }
 
 }  // namespace velomar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Identifiers.h"
+#include "platform/Random.h"
 #include "platform/Rect.h"
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,7 @@ public:
     // are dropped: the record is for investigation and must never change a move's
     // outcome, and a failed write leaves the previous file in place.
     void write(const std::filesystem::path& path, std::chrono::system_clock::time_point checkedAt,
-               const After& after) const;
+               const After& after, Random& random) const;
 
 private:
     bool hidden_;

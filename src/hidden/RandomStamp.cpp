@@ -1,25 +1,14 @@
 #include "hidden/RandomStamp.h"
 
-#include <limits>
-
 namespace velomar {
 
-namespace {
-
-std::mt19937_64 seededGenerator() {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-}
-
-}  // namespace
-
-RandomStamp::RandomStamp() : generator_(seededGenerator()) {}
-
-std::int64_t RandomStamp::next() {
-    // Zero is what an unstamped event carries, so it must never be drawn.
-    std::uniform_int_distribution<std::int64_t> range(1, std::numeric_limits<std::int64_t>::max());
-    return range(generator_);
+std::int64_t randomStamp(Random& random) {
+    // Zero is what an unstamped event carries, so it must never be drawn: the top
+    // 63 bits are uniform in 0 … INT64_MAX, and the rare zero is drawn again.
+    for (;;) {
+        const auto stamp = static_cast<std::int64_t>(random.next() >> 1);
+        if (stamp != 0) return stamp;
+    }
 }
 
 }  // namespace velomar

@@ -18,7 +18,10 @@ EventMask maskFor(EventType type) {
 }  // namespace
 
 WindowEventDelivery::WindowEventDelivery(Platform& platform, EventRef event, ProcessID pid)
-    : platform_(platform), event_(std::move(event)), pid_(pid), token_(RandomStamp().next()) {}
+    : platform_(platform),
+      event_(std::move(event)),
+      pid_(pid),
+      token_(randomStamp(platform.random)) {}
 
 WindowEventDelivery::~WindowEventDelivery() = default;
 

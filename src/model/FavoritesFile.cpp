@@ -33,15 +33,15 @@ std::string encode(const IdentitySet& favorites) {
     return array.dump();
 }
 
-std::optional<PlatformError> write(const std::filesystem::path& path,
-                                   const IdentitySet& favorites) {
+std::optional<PlatformError> write(const std::filesystem::path& path, const IdentitySet& favorites,
+                                   Random& random) {
     std::string bytes;
     try {
         bytes = encode(favorites);
     } catch (const nlohmann::json::exception& failure) {
         return PlatformError{failure.id, failure.what()};
     }
-    return writeFileAtomically(path, bytes);
+    return writeFileAtomically(path, bytes, random);
 }
 
 }  // namespace velomar::FavoritesFile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformError.h"
+#include "platform/Random.h"
 #include "rules/ItemRecord.h"
 
 #include <filesystem>
@@ -25,7 +26,8 @@ std::string encode(const IdentitySet& favorites);
 // Replaces the file. Absent on success; otherwise the failure (an identity that
 // is not valid UTF-8, or the system's write error) with its description, and the
 // old file is untouched.
-std::optional<PlatformError> write(const std::filesystem::path& path, const IdentitySet& favorites);
+std::optional<PlatformError> write(const std::filesystem::path& path, const IdentitySet& favorites,
+                                   Random& random);
 
 }  // namespace FavoritesFile
 

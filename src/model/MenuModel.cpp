@@ -21,12 +21,6 @@ std::string withPrefix(std::string_view prefix, const PlatformError& failure) {
     return std::string(prefix) + failure.localizedDescription;
 }
 
-std::mt19937_64 seededGenerator() {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-}
-
 }  // namespace
 
 MenuModel::MenuModel(Platform& platform, VelomarStorage& storage, bool persistenceEnabled,
@@ -34,7 +28,6 @@ MenuModel::MenuModel(Platform& platform, VelomarStorage& storage, bool persisten
                      std::optional<std::filesystem::path> languageURL)
     : platform_(platform),
       storage_(storage),
-      random_(seededGenerator()),
       language_(AppLanguage::systemDefault(platform.process.preferredLanguages())),
       persistenceEnabled_(persistenceEnabled),
       report_(platform.process, platform.codeSigning) {
@@ -50,9 +43,10 @@ MenuModel::MenuModel(Platform& platform, VelomarStorage& storage, bool persisten
                                                                           platform_.dispatch);
 
     if (languageURL) {
-        languagePreferences_.emplace(std::move(*languageURL), platform_.process);
+        languagePreferences_.emplace(std::move(*languageURL), platform_.process, platform_.random);
     } else if (persistenceEnabled_) {
-        languagePreferences_.emplace(storage_.url(languageFileName), platform_.process);
+        languagePreferences_.emplace(storage_.url(languageFileName), platform_.process,
+                                     platform_.random);
     }
 
     if (persistenceEnabled_ || loginServiceGiven) loginState_ = loginService_->state();
@@ -81,7 +75,7 @@ void MenuModel::setQuery(std::string query) { set(query_, std::move(query)); }
 void MenuModel::setHiddenOnly(bool hiddenOnly) { set(hiddenOnly_, hiddenOnly); }
 void MenuModel::setError(std::optional<std::string> message) { set(error_, std::move(message)); }
 
-Uuid MenuModel::newRevision() { return Uuid::random(random_); }
+Uuid MenuModel::newRevision() { return Uuid::random(platform_.random); }
 
 // --- Refresh cycle -------------------------------------------------------------------
 
@@ -268,7 +262,8 @@ void MenuModel::favorite(const std::string& id) {
 }
 
 void MenuModel::saveFavorites() {
-    if (auto failure = FavoritesFile::write(storage_.url(favoritesFileName), favorites_)) {
+    if (auto failure =
+            FavoritesFile::write(storage_.url(favoritesFileName), favorites_, platform_.random)) {
         set(error_, withPrefix(favoritesSaveFailed, *failure));
     }
 }

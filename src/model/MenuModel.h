@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,7 +169,6 @@ private:
     Platform& platform_;
     VelomarStorage& storage_;
     ChangeSignal observers_;
-    std::mt19937_64 random_;
 
     AppLanguage language_;
     bool showingSettings_ = false;

@@ -4,10 +4,10 @@
 
 namespace velomar {
 
-Uuid Uuid::random(std::mt19937_64& generator) {
+Uuid Uuid::random(Random& random) {
     Uuid uuid;
     for (std::size_t i = 0; i < uuid.bytes_.size(); i += 8) {
-        std::uint64_t bits = generator();
+        std::uint64_t bits = random.next();
         for (std::size_t j = 0; j < 8; ++j) {
             uuid.bytes_[i + j] = static_cast<std::uint8_t>(bits >> (8 * j));
         }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Random.h"
+
 #include <array>
 #include <cstdint>
-#include <random>
 #include <string>
 
 namespace velomar {
@@ -13,8 +14,8 @@ class Uuid {
 public:
     Uuid() = default;  // the nil UUID
 
-    // Draws 122 random bits from `generator`.
-    static Uuid random(std::mt19937_64& generator);
+    // Draws 122 random bits from `random`.
+    static Uuid random(Random& random);
 
     // Upper-case, hyphenated: "E621E1F8-C36C-495A-93FC-0C247A3E6E5F".
     std::string text() const;

@@ -7,6 +7,7 @@
 #include "platform/InputState.h"
 #include "platform/LoginItemService.h"
 #include "platform/ProcessEnvironment.h"
+#include "platform/Random.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
 #include "platform/WindowServer.h"
@@ -29,6 +30,7 @@ struct Platform {
     LoginItemService& loginItems;
     CodeSigning& codeSigning;
     ProcessEnvironment& process;
+    Random& random;
 };
 
 }  // namespace velomar

@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -16,20 +15,20 @@ PlatformError errorFromErrno(int error) {
     return PlatformError{error, std::generic_category().message(error)};
 }
 
-std::string temporaryName(const std::filesystem::path& path) {
+std::string temporaryName(const std::filesystem::path& path, Random& random) {
     // Hidden, beside the target (a rename only stays atomic within one file
     // system), and unique enough across threads and processes; O_EXCL settles the
     // rest.
     static std::atomic<unsigned> counter{0};
-    thread_local std::minstd_rand random{std::random_device{}()};
     return "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1)) + "-" + std::to_string(random());
+           std::to_string(counter.fetch_add(1)) + "-" + std::to_string(random.next());
 }
 
-int openTemporary(const std::filesystem::path& path, std::filesystem::path& temporary) {
+int openTemporary(const std::filesystem::path& path, Random& random,
+                  std::filesystem::path& temporary) {
     constexpr int attempts = 16;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        temporary = path.parent_path() / temporaryName(path);
+        temporary = path.parent_path() / temporaryName(path, random);
         // 0666 so that the umask decides, as for any newly created file.
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -62,9 +61,9 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<PlatformError> writeFileAtomically(const std::filesystem::path& path,
-                                                 std::string_view contents) {
+                                                 std::string_view contents, Random& random) {
     std::filesystem::path temporary;
-    int fd = openTemporary(path, temporary);
+    int fd = openTemporary(path, random, temporary);
     if (fd < 0) return errorFromErrno(errno);
 
     std::optional<PlatformError> failure = writeAll(fd, contents);

@@ -25,8 +25,8 @@ std::optional<AppLanguage> decode(const std::string& bytes) {
 }  // namespace
 
 LanguagePreferences::LanguagePreferences(std::filesystem::path url,
-                                         const ProcessEnvironment& process)
-    : url_(std::move(url)), process_(&process) {}
+                                         const ProcessEnvironment& process, Random& random)
+    : url_(std::move(url)), process_(&process), random_(&random) {}
 
 AppLanguage LanguagePreferences::load() const {
     if (std::optional<std::string> bytes = readFileContents(url_)) {
@@ -37,7 +37,7 @@ AppLanguage LanguagePreferences::load() const {
 
 std::optional<PlatformError> LanguagePreferences::save(AppLanguage language) const {
     std::string bytes = nlohmann::json(std::string(language.rawValue())).dump();
-    return writeFileAtomically(url_, bytes);
+    return writeFileAtomically(url_, bytes, *random_);
 }
 
 }  // namespace velomar

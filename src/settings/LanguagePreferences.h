@@ -2,6 +2,7 @@
 
 #include "platform/PlatformError.h"
 #include "platform/ProcessEnvironment.h"
+#include "platform/Random.h"
 #include "settings/AppLanguage.h"
 
 #include <filesystem>
@@ -14,9 +15,10 @@ namespace velomar {
 // Thread safety: may be used from any thread; it touches only the file system.
 class LanguagePreferences {
 public:
-    // `process` supplies the preferred languages for the default and must outlive
-    // this object.
-    LanguagePreferences(std::filesystem::path url, const ProcessEnvironment& process);
+    // `process` supplies the preferred languages for the default, `random` the
+    // temporary file's name; both must outlive this object.
+    LanguagePreferences(std::filesystem::path url, const ProcessEnvironment& process,
+                        Random& random);
 
     const std::filesystem::path& url() const noexcept { return url_; }
 
@@ -30,6 +32,7 @@ public:
 private:
     std::filesystem::path url_;
     const ProcessEnvironment* process_;
+    Random* random_;
 };
 
 }  // namespace velomar

@@ -20,7 +20,8 @@ std::filesystem::path folderHolding(const std::filesystem::path& bundle) {
 
 }  // namespace
 
-VelomarStorage::VelomarStorage(const ProcessEnvironment& process) : process_(process) {}
+VelomarStorage::VelomarStorage(const ProcessEnvironment& process, Random& random)
+    : process_(process), random_(random) {}
 
 const std::filesystem::path& VelomarStorage::directory() const {
     std::call_once(once_, [this] {
@@ -55,7 +56,7 @@ std::filesystem::path VelomarStorage::url(std::string_view name) const {
         // for the original from now on. A failure is silent; the caller then finds
         // no file.
         if (std::optional<std::string> bytes = readFileContents(legacy)) {
-            (void)writeFileAtomically(target, *bytes);
+            (void)writeFileAtomically(target, *bytes, random_);
         }
     }
     return target;

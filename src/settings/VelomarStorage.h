@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessEnvironment.h"
+#include "platform/Random.h"
 
 #include <filesystem>
 #include <mutex>
@@ -14,8 +15,8 @@ namespace velomar {
 // Thread safety: every member may be called from any thread.
 class VelomarStorage {
 public:
-    // `process` must outlive this object.
-    explicit VelomarStorage(const ProcessEnvironment& process);
+    // `process` and `random` (for the copy's temporary name) must outlive this object.
+    VelomarStorage(const ProcessEnvironment& process, Random& random);
     VelomarStorage(const VelomarStorage&) = delete;
     VelomarStorage& operator=(const VelomarStorage&) = delete;
 
@@ -34,6 +35,7 @@ private:
     std::filesystem::path locateDirectory() const;
 
     const ProcessEnvironment& process_;
+    Random& random_;
     mutable std::once_flag once_;
     mutable std::filesystem::path directory_;
 };

@@ -33,7 +33,7 @@ class HiddenSectionFixture : public ::testing::Test {
 protected:
     explicit HiddenSectionFixture(std::string_view scenarioJson = defaultScenario)
         : world(scenarioJson),
-          storage(world.platform.process),
+          storage(world.platform.process, world.platform.random),
           controller(std::make_unique<HiddenSectionController>(world.platform, storage)),
           own(world.platform.statusBar.createStatusItem(squareStatusItemLength)) {}
 

@@ -75,7 +75,7 @@ TEST_F(HiddenSectionGeometryTest, StatusWindowIsAbsentWhenTwoWindowsMatch) {
     // A second window of ours on the status layer, exactly where our item is.
     SimWorld crowded(R"({"windows":[{"pid":4242,"layer":25,
                           "frame":{"x":1416,"y":0,"width":24,"height":24}}]})");
-    VelomarStorage crowdedStorage(crowded.platform.process);
+    VelomarStorage crowdedStorage(crowded.platform.process, crowded.platform.random);
     HiddenSectionController crowdedController(crowded.platform, crowdedStorage);
     StatusItemRef item = crowded.platform.statusBar.createStatusItem(squareStatusItemLength);
     ASSERT_EQ(crowded.desktop.ownStatusWindows().front().frame, Rect(1416, 0, 24, 24));

@@ -1,4 +1,5 @@
 #include "hidden/MoveRecord.h"
+#include "platform/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +48,24 @@ TEST(MoveRecordTest, WriteReplacesTheFileAndIgnoresFailures) {
     std::filesystem::create_directories(folder);
     std::filesystem::path file = folder / MoveRecord::fileName;
 
+    SeededRandom random(1);
     MoveRecord record = sampleRecord();
-    record.write(file, system_clock::time_point{}, {});
+    record.write(file, system_clock::time_point{}, {}, random);
     record.advance(MoveRecord::Stage::confirmed);
-    record.write(file, system_clock::time_point{}, {});
+    record.write(file, system_clock::time_point{}, {}, random);
     std::ifstream in(file);
     nlohmann::json written = nlohmann::json::parse(in);
     EXPECT_EQ(written["stage"], "confirmed");
     EXPECT_EQ(written["checkedAt"], "1970-01-01T00:00:00Z");
 
     // A folder that does not exist: nothing is thrown, nothing is written.
-    EXPECT_NO_THROW(
-        record.write(folder / "missing" / MoveRecord::fileName, system_clock::time_point{}, {}));
+    EXPECT_NO_THROW(record.write(folder / "missing" / MoveRecord::fileName,
+                                 system_clock::time_point{}, {}, random));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
     // An identifier that is not valid UTF-8 still leaves a readable record.
     MoveRecord odd(false, std::string("bad\xff|id", 7), 1, 2, {}, true);
-    odd.write(file, system_clock::time_point{}, {});
+    odd.write(file, system_clock::time_point{}, {}, random);
     std::ifstream again(file);
     EXPECT_EQ(nlohmann::json::parse(again)["action"], "show");
     std::filesystem::remove_all(folder);

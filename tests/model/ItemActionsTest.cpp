@@ -2,6 +2,7 @@
 
 #include "discovery/AccessibilityService.h"
 #include "model/FavoritesFile.h"
+#include "platform/SeededRandom.h"
 
 #include <chrono>
 
@@ -246,9 +247,10 @@ TEST_F(ItemActionsTest, FavouriteThatCannotBeSavedStaysSetAndSaysWhy) {
 TEST(FavoritesFileTest, IdentityThatIsNotUTF8IsAFailureNotAHalfWrittenFile) {
     TemporaryFolder folder;
     const auto file = folder.path() / "favorites.json";
-    ASSERT_FALSE(FavoritesFile::write(file, {"a"}));
+    SeededRandom random(1);
+    ASSERT_FALSE(FavoritesFile::write(file, {"a"}, random));
 
-    std::optional<PlatformError> failure = FavoritesFile::write(file, {"a", "\xff"});
+    std::optional<PlatformError> failure = FavoritesFile::write(file, {"a", "\xff"}, random);
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->localizedDescription.empty());
     EXPECT_EQ(FavoritesFile::read(file), IdentitySet{"a"});

@@ -40,7 +40,7 @@ protected:
                          std::optional<std::filesystem::path> languageURL = std::nullopt) {
         if (!world) makeWorld();
         model.reset();
-        storage = std::make_unique<VelomarStorage>(world->platform.process);
+        storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
         model = std::make_unique<MenuModel>(world->platform, *storage, persistence,
                                             std::move(loginService), std::move(languageURL));
         return *model;

@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "platform/SeededRandom.h"
 #include "settings/AtomicFile.h"
 #include "support/SimWorld.h"
 
@@ -21,17 +22,18 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     test::TemporaryFolder folder;
     std::filesystem::path file = folder.path() / "language.json";
+    SeededRandom random{1};
 };
 
 TEST_F(AtomicFileTest, CreatesAndReplacesTheWholeFile) {
-    ASSERT_EQ(writeFileAtomically(file, "\"tr\""), std::nullopt);
+    ASSERT_EQ(writeFileAtomically(file, "\"tr\"", random), std::nullopt);
     EXPECT_EQ(readFile(file), "\"tr\"");
 
     writeFile(file, std::string(10000, 'x'));
-    ASSERT_EQ(writeFileAtomically(file, "\"en\""), std::nullopt);
+    ASSERT_EQ(writeFileAtomically(file, "\"en\"", random), std::nullopt);
     EXPECT_EQ(readFile(file), "\"en\"");
 
-    ASSERT_EQ(writeFileAtomically(file, ""), std::nullopt);
+    ASSERT_EQ(writeFileAtomically(file, "", random), std::nullopt);
     EXPECT_EQ(readFile(file), "");
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"language.json"});
 }
@@ -50,7 +52,7 @@ TEST_F(AtomicFileTest, FailuresReportTheSystemReasonAndLeaveNothingBehind) {
         {folder.path() / "occupied", EISDIR},
     };
     for (const Case& c : cases) {
-        std::optional<PlatformError> error = writeFileAtomically(c.target, "\"en\"");
+        std::optional<PlatformError> error = writeFileAtomically(c.target, "\"en\"", random);
         ASSERT_TRUE(error.has_value()) << c.target;
         EXPECT_EQ(error->code, c.code) << c.target;
         EXPECT_EQ(error->localizedDescription, std::generic_category().message(c.code));
@@ -71,7 +73,7 @@ TEST_F(AtomicFileTest, AWriteThatBreaksOffKeepsTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::optional<PlatformError> error = writeFileAtomically(file, std::string(4096, 'x'));
+    std::optional<PlatformError> error = writeFileAtomically(file, std::string(4096, 'x'), random);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

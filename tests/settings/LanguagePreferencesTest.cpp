@@ -19,7 +19,7 @@ protected:
 
     test::SimWorld world;
     std::filesystem::path url = world.supportFolder() / "language.json";
-    LanguagePreferences preferences{url, world.platform.process};
+    LanguagePreferences preferences{url, world.platform.process, world.platform.random};
 };
 
 TEST_F(LanguagePreferencesTest, SavesTheRawValueAsFourBytesAndLoadsItBack) {

@@ -47,7 +47,7 @@ TEST_F(VelomarStorageTest, TheFolderIsNamedAfterTheBundleIdentifierAndCreatedOnF
     };
     for (const Case& c : cases) {
         test::SimWorld world(scenario(c.identifier));
-        VelomarStorage storage(world.platform.process);
+        VelomarStorage storage(world.platform.process, world.platform.random);
         EXPECT_EQ(storage.directory(), support / c.folder);
         EXPECT_TRUE(std::filesystem::is_directory(support / c.folder));
         EXPECT_EQ(storage.url("favorites.json"), support / c.folder / "favorites.json");
@@ -60,11 +60,12 @@ TEST_F(VelomarStorageTest, AFileBesideTheBundleIsTakenOverOnceAndLeftInPlace) {
     const std::filesystem::path stored = support / "app.velomar.Test" / "language.json";
     {
         test::SimWorld world(scenario());
-        VelomarStorage storage(world.platform.process);
+        VelomarStorage storage(world.platform.process, world.platform.random);
         std::filesystem::path url = storage.url("language.json");
         EXPECT_EQ(url, stored);
         EXPECT_EQ(readFile(stored), "\"tr\"");
-        EXPECT_EQ(LanguagePreferences(url, world.platform.process).load(), AppLanguage::turkish());
+        EXPECT_EQ(LanguagePreferences(url, world.platform.process, world.platform.random).load(),
+                  AppLanguage::turkish());
         EXPECT_EQ(readFile(installation / "language.json"), "\"tr\"");
         // A name with no file beside the bundle gives a path and no file.
         EXPECT_FALSE(std::filesystem::exists(storage.url("favorites.json")));
@@ -72,7 +73,7 @@ TEST_F(VelomarStorageTest, AFileBesideTheBundleIsTakenOverOnceAndLeftInPlace) {
     // A later start: what lies beside the bundle now is no longer looked at.
     writeFile(installation / "language.json", "\"en\"");
     test::SimWorld world(scenario());
-    VelomarStorage storage(world.platform.process);
+    VelomarStorage storage(world.platform.process, world.platform.random);
     EXPECT_EQ(readFile(storage.url("language.json")), "\"tr\"");
 }
 
@@ -80,7 +81,7 @@ TEST_F(VelomarStorageTest, WithoutApplicationSupportTheFolderSitsBesideTheBundle
     sim::Scenario s = scenario();
     s.self.applicationSupport.reset();
     test::SimWorld world(s);
-    VelomarStorage storage(world.platform.process);
+    VelomarStorage storage(world.platform.process, world.platform.random);
     EXPECT_EQ(storage.directory(), installation / "app.velomar.Test");
 }
 
@@ -91,11 +92,12 @@ TEST_F(VelomarStorageTest, AFolderThatCannotBeCreatedIsIgnoredAndWritesReportThe
     writeFile(installation / "language.json", "\"tr\"");
 
     test::SimWorld world(scenario());
-    VelomarStorage storage(world.platform.process);
+    VelomarStorage storage(world.platform.process, world.platform.random);
     EXPECT_EQ(storage.directory(), support / "app.velomar.Test");
 
     // The take-over fails silently; the caller finds no file and the default.
-    LanguagePreferences preferences(storage.url("language.json"), world.platform.process);
+    LanguagePreferences preferences(storage.url("language.json"), world.platform.process,
+                                    world.platform.random);
     EXPECT_EQ(preferences.load(), AppLanguage::english());
     std::optional<PlatformError> error = preferences.save(AppLanguage::turkish());
     ASSERT_TRUE(error.has_value());

@@ -1,5 +1,6 @@
 #include "platform/sim/SimDesktop.h"
 
+#include "platform/SeededRandom.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimCodeSigning.h"
 #include "platform/sim/SimElement.h"
@@ -39,8 +40,18 @@ ItemState* itemAt(SimWorldData& d, ProcessID pid, int index) {
 }  // namespace
 
 SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch)
+    : SimDesktop(std::move(scenario), clock, dispatch, std::make_unique<SeededRandom>(0), nullptr) {
+}
+
+SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch, Random& random)
+    : SimDesktop(std::move(scenario), clock, dispatch, nullptr, &random) {}
+
+SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch,
+                       std::unique_ptr<Random> ownRandom, Random* random)
     : clock_(clock),
       dispatch_(dispatch),
+      ownRandom_(std::move(ownRandom)),
+      random_(random != nullptr ? *random : *ownRandom_),
       state_(std::make_shared<SimWorldState>(std::move(scenario), clock)) {
     state_->with([&](SimWorldData& d) {
         for (auto& app : d.apps) app.object = makeObject(state_, app.setup);
@@ -65,7 +76,7 @@ Platform SimDesktop::platform() { return platform(dispatch_); }
 Platform SimDesktop::platform(Dispatch& dispatch) {
     return Platform{dispatch,     *accessibility_, *windowServer_, *events_,
                     *input_,      *screens_,       *statusBar_,    *workspace_,
-                    *loginItems_, *codeSigning_,   *process_};
+                    *loginItems_, *codeSigning_,   *process_,      random_};
 }
 
 // --- Menu bar and windows ---------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimClock.h"
 
@@ -81,7 +82,10 @@ struct PressRecord {
 // screen observers run on the main scheduler of the Dispatch given at construction.
 class SimDesktop {
 public:
+    // The platform's Random is `random` (it must outlive the desktop) or, without it,
+    // one of the desktop's own seeded with 0, so that runs repeat exactly.
     SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch);
+    SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch, Random& random);
     ~SimDesktop();
     SimDesktop(const SimDesktop&) = delete;
     SimDesktop& operator=(const SimDesktop&) = delete;
@@ -167,8 +171,13 @@ public:
     SimClock& clock() { return clock_; }
 
 private:
+    SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch,
+               std::unique_ptr<Random> ownRandom, Random* random);
+
     SimClock& clock_;
     Dispatch& dispatch_;
+    std::unique_ptr<Random> ownRandom_;
+    Random& random_;
     std::shared_ptr<SimWorldState> state_;
     std::unique_ptr<SimAccessibility> accessibility_;
     std::unique_ptr<SimWindowServer> windowServer_;
