@@ -76,5 +76,36 @@ TEST(VirtualTimeTest, DestroyedQueueDropsItsTasks) {
     EXPECT_EQ(time.currentDate(), VirtualTime::defaultStartDate() + 10ms);
 }
 
+TEST(VirtualTimeTest, RunsStraightToTheNextTaskAndUntilAConditionHolds) {
+    VirtualTime time;
+    auto work = time.makeSerialQueue("work");
+    std::vector<std::string> order;
+    work->postAfter(3h, [&] { order.push_back("work 3h"); });
+    time.main().postAfter(10ms, [&] {
+        order.push_back("main 10");
+        time.main().postAfter(5ms, [&] { order.push_back("main 15"); });
+    });
+
+    ASSERT_TRUE(time.runNextTask());
+    EXPECT_EQ(time.elapsed(), 10ms);
+    EXPECT_EQ(order, std::vector<std::string>{"main 10"});
+
+    // The condition is checked before any task runs, so a holding one costs nothing.
+    EXPECT_TRUE(time.runUntil([] { return true; }, 1h));
+    EXPECT_EQ(time.elapsed(), 10ms);
+
+    EXPECT_TRUE(time.runUntil([&] { return order.size() == 2; }, 1h));
+    EXPECT_EQ(time.elapsed(), 15ms);
+    // The next task lies beyond the cap: the clock stops at the cap, the task waits.
+    EXPECT_FALSE(time.runUntil([&] { return order.size() == 3; }, 1h));
+    EXPECT_EQ(time.elapsed(), 15ms + 1h);
+    EXPECT_EQ(time.pendingTaskCount(), 1u);
+
+    ASSERT_TRUE(time.runNextTask());
+    EXPECT_EQ(time.elapsed(), 3h);
+    EXPECT_FALSE(time.runNextTask());
+    EXPECT_EQ(time.elapsed(), 3h);
+}
+
 }  // namespace
 }  // namespace velomar::sim

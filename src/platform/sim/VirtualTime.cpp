@@ -141,6 +141,24 @@ void VirtualTime::runUntilIdle() {
     }
 }
 
+bool VirtualTime::runNextTask() { return runNext(TimePoint::max()); }
+
+bool VirtualTime::runUntil(const std::function<bool()>& condition, Duration cap) {
+    TimePoint limit;
+    {
+        std::lock_guard lock(mutex_);
+        limit = now_ + cap;
+    }
+    while (!condition()) {
+        if (!runNext(limit)) {
+            std::lock_guard lock(mutex_);
+            now_ = std::max(now_, limit);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t VirtualTime::pendingTaskCount() const {
     std::lock_guard lock(mutex_);
     return entries_.size();

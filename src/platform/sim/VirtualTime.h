@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,15 @@ public:
     // Runs every task that is due now, including tasks those tasks post without
     // delay; never moves the clock.
     void runUntilIdle();
+    // Moves the clock straight to the earliest task waiting on any queue and runs
+    // it; false (the clock unmoved) when nothing is waiting. A session driven this
+    // way costs one step per task, however far apart the tasks are.
+    bool runNextTask();
+    // Runs tasks in order, moving the clock from one to the next, until `condition`
+    // holds (checked first and after every task) or the next task lies beyond
+    // `cap` from now. True when the condition holds; on false the clock has moved
+    // to the end of `cap`.
+    bool runUntil(const std::function<bool()>& condition, Duration cap);
     // Tasks waiting on any queue.
     std::size_t pendingTaskCount() const;
     // Time since construction.
