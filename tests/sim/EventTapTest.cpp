@@ -153,6 +153,23 @@ TEST_F(EventTapTest, ProcessIgnoringEventsHidesThemFromItsTapsToo) {
     EXPECT_TRUE(world.desktop.receivedEvents().empty());
 }
 
+// Releasing a tap while its source is still on the run loop keeps the port alive, but
+// the tap is nobody's any more: it neither counts as enabled nor calls back.
+TEST_F(EventTapTest, ATapReleasedWhileItsSourceIsOnTheRunLoopIsNoLongerEnabled) {
+    probe.real =
+        events().createMouseEvent(nullptr, EventType::leftMouseUp, {1, 1}, MouseButton::left);
+    install(7);
+    ASSERT_EQ(world.desktop.enabledTaps(), 2u);
+    processTap.reset();
+    EXPECT_EQ(world.desktop.liveTaps(), 1u);
+    EXPECT_EQ(world.desktop.runLoopSourcesInRunLoop(), 2u);
+    EXPECT_EQ(world.desktop.enabledTaps(), 1u);
+
+    events().postToPid(7, probeEvent());
+    world.advance(300ms);
+    EXPECT_TRUE(probe.seenByProcessTap.empty());
+}
+
 TEST_F(EventTapTest, CountersFollowHandlesAndFaultsRefuseCreation) {
     probe.real =
         events().createMouseEvent(nullptr, EventType::leftMouseUp, {1, 1}, MouseButton::left);

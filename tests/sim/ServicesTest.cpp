@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace velomar::sim {
 namespace {
 
 using test::SimWorld;
+using test::TemporaryFolder;
 
 TEST(ServicesTest, LoginItemsFollowRegistrationApprovalAndErrors) {
     SimWorld world(R"({"login": {"approvalRequired": true,
@@ -59,6 +61,28 @@ TEST(ServicesTest, ProcessUsesTheFixturesTemporarySupportFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder));
     SimWorld none(R"({"self": {"applicationSupport": null}})");
     EXPECT_FALSE(none.platform.process.applicationSupportDirectory().has_value());
+}
+
+// A desktop whose scenario names no folder must not reach for the real one (the
+// XDG data home) even when the environment points there.
+TEST(ServicesTest, WithoutANamedFolderTheProcessGetsItsOwnTemporaryOne) {
+    TemporaryFolder real;
+    ::setenv("XDG_DATA_HOME", real.path().c_str(), 1);
+    std::filesystem::path folder;
+    {
+        VirtualTime time;
+        SimDesktop desktop(Scenario::parse("{}"), time, time);
+        const auto answer = desktop.platform().process.applicationSupportDirectory();
+        ::unsetenv("XDG_DATA_HOME");
+        ASSERT_TRUE(answer.has_value());
+        folder = *answer;
+        EXPECT_NE(folder, real.path());
+        EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(desktop.platform().process.applicationSupportDirectory(), folder.string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(real.path()));
 }
 
 }  // namespace

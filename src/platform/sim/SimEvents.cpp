@@ -31,9 +31,16 @@ public:
         --counters_->taps;
         if (auto world = world_.lock()) {
             world->with([this](SimWorldData& d) {
-                // A source still in the run loop keeps the port, and so the tap, alive.
+                // A source still in the run loop keeps the port alive, but nobody
+                // owns the tap any more: its callback's data may be gone, so it
+                // must neither run nor count as an enabled tap.
                 for (const auto& [sid, source] : d.sources) {
-                    if (source.tap == id_ && source.inRunLoop) return;
+                    if (source.tap == id_ && source.inRunLoop) {
+                        if (auto tap = d.taps.find(id_); tap != d.taps.end()) {
+                            tap->second.enabled = false;
+                        }
+                        return;
+                    }
                 }
                 d.taps.erase(id_);
             });

@@ -2,12 +2,38 @@
 
 #include "platform/sim/SimWorldState.h"
 
+#include <unistd.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace velomar::sim {
 
+namespace {
+
+std::optional<std::string> makeTemporaryFolder() {
+    static std::atomic<unsigned> counter{0};
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("velomar-sim-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(counter.fetch_add(1)));
+        if (std::filesystem::create_directory(candidate, error)) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 SimProcess::SimProcess(std::shared_ptr<const SimWorldState> world) : world_(std::move(world)) {}
+
+SimProcess::~SimProcess() {
+    if (!temporary_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(*temporary_, ignored);
+}
 
 std::optional<std::string> SimProcess::bundleIdentifier() const {
     return world_->with([](SimWorldData& d) { return d.scenario.self.bundleIdentifier; });
@@ -60,13 +86,8 @@ std::optional<std::string> SimProcess::applicationSupportDirectory() const {
                          d.scenario.self.applicationSupport);
     });
     if (given || folder) return folder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
-        return std::string(data);
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::string(home) + "/.local/share";
-    }
-    return std::nullopt;
+    std::call_once(temporaryOnce_, [this] { temporary_ = makeTemporaryFolder(); });
+    return temporary_;
 }
 
 std::chrono::system_clock::time_point SimProcess::currentDate() const {

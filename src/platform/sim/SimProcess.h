@@ -2,17 +2,24 @@
 
 #include "platform/ProcessEnvironment.h"
 
+#include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace velomar::sim {
 
 class SimWorldState;
 
 // This process as the scenario's "self" describes it. Without a folder named by the
-// scenario, Application Support is the XDG data home, as on a Linux desktop.
+// scenario, Application Support is a fresh temporary folder, made on first use and
+// removed with this object: a simulated desktop never writes into the user's real
+// folders unless it is told to.
 class SimProcess final : public ProcessEnvironment {
 public:
     explicit SimProcess(std::shared_ptr<const SimWorldState> world);
+    ~SimProcess() override;
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
 
     std::optional<std::string> bundleIdentifier() const override;
     std::string bundlePath() const override;
@@ -27,6 +34,8 @@ public:
 
 private:
     std::shared_ptr<const SimWorldState> world_;
+    mutable std::once_flag temporaryOnce_;
+    mutable std::optional<std::string> temporary_;
 };
 
 }  // namespace velomar::sim
