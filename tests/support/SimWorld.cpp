@@ -7,12 +7,12 @@
 
 namespace velomar::test {
 
-TemporaryFolder::TemporaryFolder() {
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& in) {
     // Unique across the processes CTest runs side by side and across folders made
     // in one process.
     static std::atomic<unsigned> counter{0};
     std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
+    const auto base = in.empty() ? std::filesystem::temp_directory_path() : in;
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto candidate = base / ("velomar-test-" + std::to_string(::getpid()) + "-" +
                                  std::to_string(counter++) + "-" + std::to_string(random()));

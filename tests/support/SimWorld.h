@@ -15,7 +15,8 @@ namespace velomar::test {
 // A temporary folder, removed with everything in it when the holder goes.
 class TemporaryFolder {
 public:
-    TemporaryFolder();
+    // Inside `base`, or the system's temporary folder when it is empty.
+    explicit TemporaryFolder(const std::filesystem::path& base = {});
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "discovery/DiscoveredItem.h"
+#include "hidden/HiddenSectionController.h"
+#include "model/MenuModel.h"
+
+#include <optional>
+#include <string>
+
+namespace velomar::soak {
+
+// What a soak session drives: the user's entry points, as the views and the status item
+// call them, and the parts the invariants look into. Today the model and the hidden
+// section wired as the application delegate wires them; once the delegate exists, a
+// subject over it replaces this one and the sessions stay as they are.
+class SoakSubject {
+public:
+    virtual ~SoakSubject() = default;
+
+    // The status item's click: opens the panel (refresh, permission poll) or closes it.
+    virtual void togglePanel() = 0;
+    virtual bool panelShown() const = 0;
+    // Whether a hide/show handed to the hidden section is still running.
+    virtual bool moveInFlight() const = 0;
+    // When the last hide/show ended, on the main scheduler's clock; absent before the first.
+    virtual std::optional<TimePoint> lastMoveEnded() const = 0;
+
+    virtual MenuModel& model() = 0;
+    virtual HiddenSectionController& hiddenSection() = 0;
+};
+
+}  // namespace velomar::soak
