@@ -112,5 +112,25 @@ TEST_F(DragPhysicsTest, SlowApplicationLiftsLateAndAnEarlyReleaseDropsNothing) {
     EXPECT_EQ(world.frameOf(11), again.frame);
 }
 
+// The process that draws an icon carries it while it is lifted; when that process quits
+// mid-drag the icon must not stay on a pointer nobody holds.
+TEST_F(DragPhysicsTest, AHostThatQuitsMidDragLetsGoOfTheIcon) {
+    world.addApp(R"({"pid": 12, "hostPid": 8, "statusItems": [{"width": 18}]})");
+    world.addApp(
+        R"({"pid": 13, "hostPid": 7, "statusItems": [{"width": 16}], "pickUpDelayMs": 100})");
+    const auto hosted = *world.desktop.statusWindowOf(12, 0);
+    send(8, EventType::leftMouseDown, {20000, 20000}, event_flag::command, hosted.id);
+    ASSERT_TRUE(world.desktop.statusWindow(hosted.id)->lifted);
+    const auto slow = *world.desktop.statusWindowOf(13, 0);
+    send(7, EventType::leftMouseDown, {20000, 20000}, event_flag::command, slow.id);
+
+    world.desktop.quit(8);
+    world.desktop.quit(7);
+    world.advance(200ms);
+    for (const auto& w : world.desktop.statusWindows()) EXPECT_FALSE(w.lifted) << w.id;
+    EXPECT_TRUE(world.desktop.statusWindow(hosted.id).has_value());
+    EXPECT_TRUE(world.desktop.statusWindow(slow.id).has_value());
+}
+
 }  // namespace
 }  // namespace velomar::sim

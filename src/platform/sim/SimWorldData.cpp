@@ -244,6 +244,14 @@ std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const Item
 
 void SimWorldData::quitApp(AppState& app) {
     app.running = false;
+    // A drag lives in the process that holds it: one that quits lets go of the icon it
+    // carried, a hosted application's included, where the pointer left it.
+    const ProcessID pid = app.setup.pid;
+    pendingLifts.erase(pid);
+    if (auto held = liftedBy.find(pid); held != liftedBy.end()) {
+        const Rect frame = lifted.at(held->second).frame;
+        drop(pid, {frame.midX(), frame.midY()});
+    }
     for (auto& item : app.items) {
         if (item.window != nullWindowID) removeWindow(item.window);
         item.window = nullWindowID;
