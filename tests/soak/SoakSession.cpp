@@ -84,7 +84,6 @@ public:
         note("drain");
         restoreFolder();
         desktop_.setFaults({});
-        desktop_.setMouseButtonHeld(MouseButton::left, false);
         desktop_.setModifierFlags(0);
         if (!time_.runUntil([&] { return !subject_.moveInFlight(); }, 120s)) {
             return violation("a move still runs two minutes after the session ended");
@@ -253,24 +252,22 @@ private:
         desktop_.addScreen(Screen{Rect(x, dice_.coin() ? 0 : -300, 1920, 1080), {}, {}, {}});
         ++screens_;
     }
+    // Held keys and buttons come up again by themselves, or the rest of the session
+    // would see nothing but refused moves.
     void holdMouse() {
-        if (dice_.coin()) {
-            const auto until = time_.now() + std::chrono::milliseconds(50 + dice_.below(800));
-            note("the mouse button is held for a while");
-            desktop_.holdMouseButtonUntil(MouseButton::left, until);
-        } else {
-            mouseHeld_ = !mouseHeld_;
-            note(mouseHeld_ ? "the mouse button goes down" : "the mouse button comes up");
-            desktop_.setMouseButtonHeld(MouseButton::left, mouseHeld_);
-        }
+        const auto until = time_.now() + std::chrono::milliseconds(50 + dice_.below(1500));
+        note("the mouse button is held for a while");
+        desktop_.holdMouseButtonUntil(MouseButton::left, until);
     }
     void holdModifiers() {
-        static constexpr std::array<EventFlags, 4> flags{0, event_flag::command,
-                                                         event_flag::alternate | event_flag::shift,
-                                                         event_flag::alphaShift};
+        static constexpr std::array<EventFlags, 3> flags{
+            event_flag::command, event_flag::alternate | event_flag::shift, event_flag::alphaShift};
         const EventFlags f = flags[dice_.below(flags.size())];
-        note("modifier flags " + std::to_string(f));
+        const auto release = std::chrono::milliseconds(50 + dice_.below(1500));
+        note("modifier flags " + std::to_string(f) + " for " + std::to_string(release.count()) +
+             " ms");
         desktop_.setModifierFlags(f);
+        time_.main().postAfter(release, [this] { desktop_.setModifierFlags(0); });
     }
     void applicationFaults() {
         if (launched_.empty()) return;
@@ -411,6 +408,14 @@ private:
 
     // --- Checks --------------------------------------------------------------------------
     std::optional<Violation> check() {
+        if (model().lastAction() != lastAction_) {
+            lastAction_ = model().lastAction();
+            note("  last action: " + lastAction_);
+        }
+        if (model().error() != lastMessage_) {
+            lastMessage_ = model().error();
+            note("  the panel says: " + lastMessage_.value_or("nothing"));
+        }
         facts_.mostOwnStatusWindows =
             std::max(facts_.mostOwnStatusWindows, desktop_.ownStatusWindows().size());
         if (facts_.firstSeparator == nullptr) {
@@ -473,10 +478,11 @@ private:
 
     SessionFacts facts_;
     ChangeSignal::Connection seenConnection_;
+    std::optional<std::string> lastMessage_;
+    std::string lastAction_ = "none";
     std::vector<sim::ApplicationSetup> launched_;
     std::size_t screens_ = 1;
     bool trusted_ = true;
-    bool mouseHeld_ = false;
     bool readOnly_ = false;
     int step_ = 0;
     std::deque<std::string> recent_;
