@@ -40,7 +40,7 @@ public:
     // text is not valid UTF-8.
     std::string render(const PermissionFacts& facts) const;
 
-    // Renders and writes the file with a plain write over any earlier one. Absent
+    // Renders and writes the file atomically over any earlier one. Absent
     // on success; otherwise the failure with its description.
     std::optional<PlatformError> write(const std::filesystem::path& path,
                                        const PermissionFacts& facts) const;

@@ -1,6 +1,7 @@
 #include "rules/DefaultLocale.h"
 #include "rules/ItemLogic.h"
 #include "rules/ListingCache.h"
+#include "rules/SearchFolding.h"
 #include "rules/TextSearch.h"
 
 #include <unicode/coll.h>
@@ -21,10 +22,10 @@ namespace velomar {
 namespace {
 
 // The listing written the plain way, to hold both forms to: one collator comparison per sort
-// comparison and a fresh ICU string search per record.
+// comparison and a fresh ICU string search per record over texts in search form.
 class ReferenceListing {
 public:
-    ReferenceListing() {
+    ReferenceListing() : folding_(icu::Locale::getDefault()) {
         const icu::Locale& locale = icu::Locale::getDefault();
         UErrorCode status = U_ZERO_ERROR;
         order_.reset(icu::Collator::createInstance(locale, status));
@@ -72,15 +73,20 @@ public:
 
 private:
     bool found(std::string_view query, const ItemRecord& record) {
-        const icu::UnicodeString pattern =
+        icu::UnicodeString pattern =
             icu::UnicodeString::fromUTF8(icu::StringPiece(query.data(), int32_t(query.size())));
-        const icu::UnicodeString text =
+        icu::UnicodeString text =
             icu::UnicodeString::fromUTF8(record.application + " " + record.title);
+        folding_.apply(pattern);
+        folding_.apply(text);
+        // A pattern of nothing but accents matches nothing.
+        if (pattern.isEmpty()) return false;
         UErrorCode status = U_ZERO_ERROR;
         icu::StringSearch search(pattern, text, matching_.get(), nullptr, status);
         return search.first(status) != USEARCH_DONE;
     }
 
+    SearchFolding folding_;
     std::unique_ptr<icu::Collator> order_;
     std::unique_ptr<icu::RuleBasedCollator> matching_;
 };

@@ -1,5 +1,5 @@
 #include "FileHelpers.h"
-#include "settings/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,17 @@ TEST_F(AtomicFileTest, FailuresReportTheSystemReasonAndLeaveNothingBehind) {
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"occupied", "plain"}));
     EXPECT_EQ(readFile(folder.path() / "plain"), "old");
     EXPECT_EQ(namesIn(folder.path() / "occupied"), std::set<std::string>{"child"});
+}
+
+TEST_F(AtomicFileTest, KeepingAnExistingFileRefusesToReplaceIt) {
+    ASSERT_EQ(writeFileAtomically(file, "\"tr\"", ExistingFile::keep), std::nullopt);
+    EXPECT_EQ(readFile(file), "\"tr\"");
+
+    std::optional<PlatformError> error = writeFileAtomically(file, "\"en\"", ExistingFile::keep);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EEXIST);
+    EXPECT_EQ(readFile(file), "\"tr\"");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"language.json"});
 }
 
 // A write that breaks off halfway (here: over the file size limit) must neither

@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "support/SimWorld.h"
@@ -78,6 +79,11 @@ TEST_F(XdgAutostartLoginItemsTest, AnEntrySwitchedOffByTheDesktopIsNotEnabled) {
         {"[Desktop Entry]\n# Hidden=true\n", login_item_status::enabled},
         {"[Desktop Entry]\n[Desktop Action x]\nHidden=true\n", login_item_status::enabled},
         {"", login_item_status::enabled},
+        // GNOME's own switch.
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", login_item_status::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", login_item_status::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", login_item_status::enabled},
+        {"[Other]\nX-GNOME-Autostart-enabled=false\n", login_item_status::enabled},
     };
     for (const Case& c : cases) {
         writeFile(entry, c.contents);
@@ -137,6 +143,26 @@ TEST_F(XdgAutostartLoginItemsTest, FailuresAndMissingPieces) {
     EXPECT_TRUE(once);
     ASSERT_TRUE(results.front().has_value());
     EXPECT_FALSE(results.front()->localizedDescription.empty());
+}
+
+TEST_F(XdgAutostartLoginItemsTest, AFailedRewriteKeepsTheEntryThereWas) {
+    XdgAutostartLoginItems items("app.velomar.Velomar", environment("/opt/New/velomar"));
+    std::filesystem::create_directories(entry.parent_path());
+    const std::string old = "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/velomar\"\n";
+    writeFile(entry, old);
+    // The disk fails while the new entry is flushed.
+    const auto previous =
+        atomic_file_seam::setHook([](atomic_file_seam::Step step, const std::filesystem::path&) {
+            return step == atomic_file_seam::Step::flush ? EIO : 0;
+        });
+    std::optional<PlatformError> error = items.registerMainApp();
+    atomic_file_seam::setHook(previous);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EIO);
+    EXPECT_EQ(readFile(entry), old);
+    EXPECT_EQ(test::namesIn(entry.parent_path()), std::set<std::string>{entry.filename().string()});
+    EXPECT_EQ(items.status(), login_item_status::enabled);
 }
 
 TEST_F(XdgAutostartLoginItemsTest, OpensTheAutostartFolderWithTheDesktopOpener) {

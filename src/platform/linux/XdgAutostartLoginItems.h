@@ -15,7 +15,8 @@ namespace velomar {
 // Launch at login on a Linux desktop: an XDG autostart entry,
 // <config home>/autostart/<bundle identifier>.desktop, that starts this
 // executable. The entry counts as enabled while it exists and is not marked
-// Hidden=true (which is how desktops switch an entry off without deleting it).
+// Hidden=true or X-GNOME-Autostart-enabled=false (which is how desktops switch an
+// entry off without deleting it). The entry is replaced whole or not at all.
 // Thread safety: as `LoginItemService`; the file operations themselves may run on
 // any thread.
 class XdgAutostartLoginItems final : public LoginItemService {
@@ -33,8 +34,8 @@ public:
         Launcher launch;
     };
 
-    // This process's: config home from `variables`, the executable from
-    // /proc/self/exe, folders opened with xdg-open.
+    // This process's: config home from `variables`, the executable as
+    // runningExecutable() finds it, folders opened with xdg-open.
     static Environment currentEnvironment(const LinuxEnvironmentReader& variables);
 
     XdgAutostartLoginItems(std::string bundleIdentifier, Environment environment);

@@ -60,10 +60,8 @@ SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch)
 
 SimDesktop::~SimDesktop() = default;
 
-Platform SimDesktop::platform() { return platform(dispatch_); }
-
-Platform SimDesktop::platform(Dispatch& dispatch) {
-    return Platform{dispatch,     *accessibility_, *windowServer_, *events_,
+Platform SimDesktop::platform() {
+    return Platform{dispatch_,    *accessibility_, *windowServer_, *events_,
                     *input_,      *screens_,       *statusBar_,    *workspace_,
                     *loginItems_, *codeSigning_,   *process_};
 }
@@ -405,6 +403,22 @@ void SimDesktop::setApplicationSupport(std::optional<std::string> path) {
     state_->with([&](SimWorldData& d) {
         d.scenario.self.applicationSupport = std::move(path);
         d.scenario.self.applicationSupportGiven = true;
+    });
+}
+
+void SimDesktop::setOwnProcessIdentifier(ProcessID pid) {
+    state_->with([&](SimWorldData& d) {
+        if (d.findApp(pid) != nullptr) {
+            throw std::invalid_argument("process id " + std::to_string(pid) +
+                                        " belongs to an application of the desktop");
+        }
+        d.scenario.self.pid = pid;
+        for (auto& window : d.menuBar) {
+            if (window.own) window.appPid = pid;
+        }
+        for (auto& [id, window] : d.lifted) {
+            if (window.own) window.appPid = pid;
+        }
     });
 }
 

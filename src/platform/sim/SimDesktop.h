@@ -77,8 +77,9 @@ struct PressRecord {
 // one shared, thread-safe model of the desktop, plus the controls a test (or the
 // Linux desktop window) uses to change that desktop while the system runs.
 //
-// Thread safety: every method may be called from any thread. Tap callbacks and
-// screen observers run on the main scheduler of the Dispatch given at construction.
+// Thread safety: every method may be called from any thread. Tap callbacks, screen
+// observers, login completions and status item actions run on the one main
+// scheduler: that of the Dispatch given at construction, which platform() hands out.
 class SimDesktop {
 public:
     SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch);
@@ -88,8 +89,6 @@ public:
 
     // The services, with the construction-time Dispatch.
     Platform platform();
-    // The services, handing out `dispatch` as the platform's Dispatch.
-    Platform platform(Dispatch& dispatch);
 
     // --- Menu bar and windows -----------------------------------------------------
     // Status windows from right to left (the lifted one, if any, last).
@@ -163,6 +162,12 @@ public:
     void setArguments(std::vector<std::string> arguments);
     void setPreferredLanguages(std::vector<std::string> languages);
     void setApplicationSupport(std::optional<std::string> path);
+    // Makes `pid` this process's own id (the scenario's "self"), so that a program
+    // whose real process stands in for the simulated one is known by its real id:
+    // its status windows are drawn by `pid`, the Accessibility answers for `pid` are
+    // its own. Throws std::invalid_argument when an application of the desktop has
+    // that id.
+    void setOwnProcessIdentifier(ProcessID pid);
 
     SimClock& clock() { return clock_; }
 
