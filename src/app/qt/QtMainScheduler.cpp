@@ -57,6 +57,7 @@ void QtMainScheduler::wake() {
     // A task that spins a nested event loop must not have others run inside it.
     if (running_) return;
     running_ = true;
+    ++wakeUps_;
     const TimePoint now = steadyNow();
     // Only what was posted before this wake-up began runs now, so a task that
     // keeps posting itself cannot starve the event loop.

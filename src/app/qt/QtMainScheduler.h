@@ -34,6 +34,9 @@ public:
 
     // Tasks waiting to run.
     std::size_t pendingCount() const { return heap_.size(); }
+    // Times the timer woke the main thread to run tasks, for telling how idle the
+    // application is.
+    std::uint64_t wakeUps() const { return wakeUps_; }
 
 private:
     struct Entry {
@@ -53,6 +56,7 @@ private:
     std::uint64_t nextSequence_ = 0;
     QTimer timer_;
     bool running_ = false;
+    std::uint64_t wakeUps_ = 0;
 };
 
 }  // namespace velomar

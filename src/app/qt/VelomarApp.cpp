@@ -77,7 +77,7 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 
 }  // namespace
 
-int VelomarApp::main(int argc, char** argv) {
+int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     const std::vector<std::string> arguments = argumentsOf(argc, argv);
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName("velomar");
@@ -111,7 +111,7 @@ int VelomarApp::main(int argc, char** argv) {
     VelomarStorage storage(platform.process);
     QtApplication application;
 
-    auto popover = std::make_unique<PopoverWindow>(
+    auto owned = std::make_unique<PopoverWindow>(
         [&platform](StatusBarButton& button) {
             return anchorOnPrimaryScreen(platform.screens, button);
         },
@@ -123,10 +123,12 @@ int VelomarApp::main(int argc, char** argv) {
 
     int status = 0;
     {
-        AppDelegate delegate(platform, storage, application, std::move(popover));
+        PopoverWindow& popover = *owned;
+        AppDelegate delegate(platform, storage, application, std::move(owned));
         application.setDelegate(&delegate);
         instance.onReopen = [&application] { application.reopen(); };
         application.finishLaunching();
+        if (hooks.launched) hooks.launched(delegate, dispatch.main(), popover);
         status = QApplication::exec();
         instance.onReopen = nullptr;
         application.setDelegate(nullptr);

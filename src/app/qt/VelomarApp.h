@@ -1,6 +1,12 @@
 #pragma once
 
+#include <functional>
+
 namespace velomar {
+
+class AppDelegate;
+class PopoverWindow;
+class QtMainScheduler;
 
 // The process entry of the `velomar` program: it builds the simulated desktop
 // (the embedded default, or the file named by VELOMAR_DESKTOP), the platform over
@@ -13,7 +19,13 @@ namespace velomar {
 // 1 when another instance runs but does not answer.
 class VelomarApp {
 public:
-    static int main(int argc, char** argv);
+    // Ways in for programs that measure the application as it really runs.
+    struct Hooks {
+        // Right after launch finished, before the event loop starts.
+        std::function<void(AppDelegate&, QtMainScheduler&, PopoverWindow&)> launched;
+    };
+
+    static int main(int argc, char** argv, const Hooks& hooks = {});
 
     // The name of the environment variable that replaces the default desktop.
     static constexpr const char* desktopVariable = "VELOMAR_DESKTOP";
