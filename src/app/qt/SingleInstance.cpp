@@ -25,15 +25,14 @@ constexpr int connectAttemptMs = 100;
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent),
       folder_(std::move(folder)),
-      lock_(QDir(folder_).filePath("app.velomar.Velomar.lock")) {
-    // A held lock is stale only when its process is gone, however old it is.
-    lock_.setStaleLockTime(0);
+      lock_(QDir(folder_).filePath("app.velomar.Velomar.lock").toStdString()) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
 SingleInstance::~SingleInstance() {
-    // Closing removes the socket file; the lock file goes with the lock.
+    // Closing removes the socket file; then the lock goes, with its file.
     server_.close();
+    lock_.release();
 }
 
 QString SingleInstance::defaultFolder() {
@@ -48,10 +47,10 @@ QString SingleInstance::socketPath() const {
     return QDir(folder_).filePath("app.velomar.Velomar.socket");
 }
 
-QString SingleInstance::lockPath() const { return lock_.fileName(); }
+QString SingleInstance::lockPath() const { return QString::fromStdString(lock_.path()); }
 
 SingleInstance::Claim SingleInstance::claim() {
-    if (lock_.tryLock(0)) {
+    if (lock_.tryLock()) {
         listen();
         // Without a socket this instance still runs; it only cannot be reopened.
         return Claim::primary;

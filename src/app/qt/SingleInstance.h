@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/qt/InstanceLock.h"
+
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -10,11 +11,11 @@
 
 namespace velomar {
 
-// One running Velomar per user. The first instance holds a lock file and listens
-// on a local socket in the user's runtime folder, reachable by that user only; a
-// later launch finds the lock held and asks the running instance to reopen over
-// the socket instead of starting. A lock or socket left by a crashed instance is
-// taken over. Whatever else arrives on the socket is ignored.
+// One running Velomar per user. The first instance holds a lock on a file and
+// listens on a local socket in the user's runtime folder, reachable by that user
+// only; a later launch finds the lock held and asks the running instance to reopen
+// over the socket instead of starting. A crashed instance holds no lock any more,
+// and its socket file is taken over. Whatever else arrives on the socket is ignored.
 //
 // Main thread; the running instance hears requests through the event loop.
 class SingleInstance final : public QObject {
@@ -47,7 +48,7 @@ private:
     void accept();
 
     QString folder_;
-    QLockFile lock_;
+    InstanceLock lock_;
     QLocalServer server_;
 };
 

@@ -11,10 +11,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace velomar::test {
@@ -89,13 +89,9 @@ TEST_F(SingleInstanceTest, ACrashedInstancesLockAndSocketAreTakenOver) {
                  sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-    // A lock held by a process that is gone.
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
+    // The lock file a killed process leaves; nobody holds a lock on it.
     QFile lock(lockPath);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(gone) + "\nvelomar\n\n");
     lock.close();
 
     auto first = startFirst();
@@ -106,7 +102,7 @@ TEST_F(SingleInstanceTest, ACrashedInstancesLockAndSocketAreTakenOver) {
 
 TEST_F(SingleInstanceTest, TheNextInstanceStartsOnceTheFirstHasGone) {
     startFirst().reset();
-    EXPECT_FALSE(QFile::exists(SingleInstance(folder()).socketPath()));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.path())) << "socket and lock file removed";
     auto next = startFirst();
 }
 
