@@ -79,7 +79,10 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
 
 int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     const std::vector<std::string> arguments = argumentsOf(argc, argv);
-    QApplication qtApplication(argc, argv);
+    // Qt sees only the program's name: "--show" is the one start option, and Qt's
+    // own options (-platform, -style, ...) are ignored like any other argument.
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
     QApplication::setApplicationName("velomar");
     // The panel is the only window; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -95,7 +95,7 @@ TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstWhichOpensItsPanel) {
     auto first = startRunning({});
     const auto written = fs::last_write_time(report());
 
-    auto second = start({"--show", "ignored", "arguments"});
+    auto second = start({"--show", "-platform", "nonexistent", "ignored"});
     ASSERT_TRUE(finished(*second));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
