@@ -23,7 +23,7 @@ namespace {
 std::shared_ptr<SimRunningApplication> makeObject(const std::shared_ptr<SimWorldState>& world,
                                                   const ApplicationSetup& setup) {
     std::optional<Image> icon;
-    if (setup.icon) icon = Image{*setup.icon};
+    if (setup.icon) icon = Image{*setup.icon, Size{}, false};
     return std::make_shared<SimRunningApplication>(world, setup.pid, setup.bundleIdentifier,
                                                    setup.name, icon);
 }
