@@ -47,8 +47,10 @@ std::string PermissionReport::render(const PermissionFacts& facts) const {
             }
         }
     }
-    // nlohmann's objects keep their keys sorted, as the file wants them.
-    return report.dump(2);
+    // nlohmann's objects keep their keys sorted, as the file wants them. A bundle
+    // path or identifier need not be valid UTF-8 (a Latin-1 byte in a folder name);
+    // it is written with replacement characters rather than failing the report.
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<PlatformError> PermissionReport::write(const std::filesystem::path& path,

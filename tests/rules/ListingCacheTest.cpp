@@ -91,7 +91,8 @@ private:
     std::unique_ptr<icu::RuleBasedCollator> matching_;
 };
 
-TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
+// One run of 300 changing calls, its choices drawn from `seed`.
+void agreeAcrossChangingCalls(unsigned seed) {
     // Names and titles from pieces where a shortcut could go wrong: numbers, case, expansions,
     // combining marks, locale letters (Turkish i and ç, Danish aa, Swedish ö), malformed bytes.
     const std::string_view pieces[] = {"a", "e",    "i",  "s",       "c",  "ch",    "aa", "å",
@@ -102,8 +103,6 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
                              "É", "aa", "c", "2", "\u0301", "k",  "o"};
     const char* locales[] = {"en_US", "tr_TR", "da_DK", "sv_SE", "de@collation=phonebook"};
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 engine(seed);
     auto pick = [&](std::size_t n) { return std::size_t(engine() % n); };
     auto text = [&](int most) {
@@ -146,7 +145,10 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
                     records.erase(records.begin() + std::ptrdiff_t(pick(records.size())));
                 break;
             case 4:
-                std::shuffle(records.begin(), records.end(), engine);
+                // By hand: std::shuffle draws differently from one standard library to another.
+                for (std::size_t i = records.size(); i > 1; --i) {
+                    std::swap(records[i - 1], records[pick(i)]);
+                }
                 break;
             case 5:
                 if (!records.empty()) {
@@ -182,6 +184,15 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
         ASSERT_EQ(ItemLogic::filtered(records, query, hiddenOnly, favorites), expectedFiltered);
         ASSERT_EQ(ItemLogic::filtered(records, query, hiddenOnly, favorites, cache),
                   expectedFiltered);
+    }
+}
+
+TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
+    // Fixed seeds, so that a failure comes back on every run; the trace names the seed.
+    for (const unsigned seed : {1u, 7u, 42u, 2026u, 949765988u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        agreeAcrossChangingCalls(seed);
+        if (HasFatalFailure()) return;
     }
 }
 

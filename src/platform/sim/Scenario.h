@@ -116,6 +116,10 @@ struct FaultSetup {
     bool processTapCreation = false;
     bool sessionTapCreation = false;
     bool runLoopSourceCreation = false;
+    // When set, this many more run-loop sources are created, then every creation fails.
+    std::optional<int> runLoopSourcesBeforeFailure;
+    // The cursor's place cannot be read: an event without a source is not created.
+    bool cursorLocationUnreadable = false;
     bool eventSourceCreation = false;
     bool eventCreation = false;
     bool statusItemCreation = false;

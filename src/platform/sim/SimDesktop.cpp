@@ -406,6 +406,10 @@ void SimDesktop::setApplicationSupport(std::optional<std::string> path) {
     });
 }
 
+std::vector<SuppressionSetting> SimDesktop::suppressionSettings() const {
+    return state_->with([](SimWorldData& d) { return d.suppression; });
+}
+
 void SimDesktop::setOwnProcessIdentifier(ProcessID pid) {
     state_->with([&](SimWorldData& d) {
         if (d.findApp(pid) != nullptr) {

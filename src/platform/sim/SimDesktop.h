@@ -64,6 +64,17 @@ struct ReceivedEvent {
     std::int64_t userData = 0;  // field 42
 };
 
+// One suppression setting made on an event source, in the order made.
+struct SuppressionSetting {
+    EventSourceStateID source = EventSourceStateID::hidSystemState;
+    // setLocalEventsSuppressionInterval, or else
+    // setLocalEventsFilterDuringSuppressionState.
+    std::optional<double> interval;
+    EventFilterMask filter = 0;
+    EventSuppressionState state = EventSuppressionState::suppressionInterval;
+    std::size_t postedBefore = 0;  // events posted before this setting was made
+};
+
 // One performed Accessibility action.
 struct PressRecord {
     ProcessID pid = 0;
@@ -143,6 +154,7 @@ public:
     std::size_t runLoopSourcesInRunLoop() const;
     std::size_t liveEventSources() const;
     std::size_t liveEvents() const;
+    std::vector<SuppressionSetting> suppressionSettings() const;
     void setFaults(FaultSetup faults);
     FaultSetup faults() const;
 

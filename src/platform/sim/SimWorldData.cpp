@@ -257,7 +257,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
                         event.integerValueField(EventField::eventSourceUserData)});
     switch (event.type()) {
         case EventType::leftMouseDown: {
-            if ((event.flags() & event_flag::command) == 0) return;
+            if ((event.flags() & event_flag::command) == 0 || !stampedFor(pid, event)) return;
             if (liftedBy.contains(pid) || pendingLifts.contains(pid)) return;
             const auto target = static_cast<WindowID>(
                 event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
@@ -271,6 +271,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
                 if (app == nullptr || app->setup.refusesDrag) return;
                 delay = app->setup.pickUpDelay;
             }
+            liftStamps[pid] = event.integerValueField(EventField::eventSourceUserData);
             if (delay > Duration::zero()) {
                 pendingLifts[pid] = {target, now + delay, event.location()};
                 scheduleChange(now + delay);
@@ -287,14 +288,45 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
                               event.location().y - w.frame.size.height / 2};
             return;
         }
-        case EventType::leftMouseUp:
+        case EventType::leftMouseUp: {
             // A release before a slow application got hold of the icon drops nothing.
             pendingLifts.erase(pid);
-            if (liftedBy.contains(pid)) drop(pid, event.location());
+            if (!liftedBy.contains(pid)) return;
+            // A synthetic release must be stamped like the press, carry no flags, a stamp
+            // of its own, and name a window there is (the drop's target or the icon
+            // itself): a release the status bar cannot place leaves the icon on the
+            // pointer. The user's own release drops it wherever the pointer is.
+            const auto target = static_cast<WindowID>(
+                event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
+            const std::int64_t stamp = event.integerValueField(EventField::eventSourceUserData);
+            if (synthetic(event) && (event.flags() != 0 || !stampedFor(pid, event) ||
+                                     stamp == liftStamps[pid] || window(target) == nullptr)) {
+                return;
+            }
+            liftStamps.erase(pid);
+            drop(pid, event.location());
             return;
+        }
         default:
             return;
     }
+}
+
+bool SimWorldData::synthetic(const Event& event) {
+    return event.integerValueField(EventField::eventSourceUserData) != 0;
+}
+
+bool SimWorldData::stampedFor(ProcessID pid, const Event& event) const {
+    const std::int64_t window =
+        event.integerValueField(EventField::mouseEventWindowUnderMousePointer);
+    // The user's own events come from the window server, which fills in field 91 alone.
+    if (!synthetic(event)) return window != 0;
+    return window != 0 &&
+           event.integerValueField(
+               EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent) == window &&
+           event.integerValueField(EventField::mouseEventWindowNumber) == window &&
+           event.integerValueField(EventField::eventTargetUnixProcessID) == pid &&
+           event.integerValueField(EventField::eventSourceUserData) != 0;
 }
 
 void SimWorldData::lift(ProcessID pid, WindowID id, Point location) {

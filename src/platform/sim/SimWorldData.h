@@ -109,6 +109,7 @@ struct SimWorldData {
     std::vector<std::pair<WindowID, WindowSetup>> otherWindows;
     std::map<WindowID, StatusWindowState> lifted;
     std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
+    std::map<ProcessID, std::int64_t> liftStamps;   // field 42 of the press that lifted it
     std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
     // Handed-out elements, one per status item and one per extras menu bar, so that
     // the same element compares equal across requests.
@@ -131,6 +132,7 @@ struct SimWorldData {
     // Logs.
     std::vector<PostedEvent> posted;
     std::vector<ReceivedEvent> received;
+    std::vector<SuppressionSetting> suppression;
     std::vector<PressRecord> presses;
     std::vector<std::string> openedURLs;
     int loginSettingsOpened = 0;
@@ -175,6 +177,12 @@ struct SimWorldData {
 
     // Drag physics, for an event that reached process `pid`.
     void receive(ProcessID pid, const Event& event, TimePoint now);
+    // A synthetic event carries a stamp in field 42; the user's own events do not.
+    static bool synthetic(const Event& event);
+    // Whether a mouse event to `pid` carries the stamps a status bar acts on: for a
+    // synthetic event one window in fields 91, 92 and 51 and `pid` in field 40; for
+    // the user's own, a window in field 91.
+    bool stampedFor(ProcessID pid, const Event& event) const;
     void quitApp(AppState& app);
 
 private:
