@@ -51,6 +51,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderWithTheirValues) {
 }
 
 struct ShowOptionCase {
+    const char* name;
     std::vector<std::string> arguments;
     bool opens;
 };
@@ -65,13 +66,16 @@ TEST_P(ShowOptionTest, OnlyTheExactOptionAnywhereOpensThePanelAtLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ShowOptionTest,
-    ::testing::Values(ShowOptionCase{{"Velomar", "--show"}, true},
-                      ShowOptionCase{{"Velomar", "-psn_0_1", "--show", "extra"}, true},
-                      ShowOptionCase{{"--show"}, true}, ShowOptionCase{{"Velomar"}, false},
-                      ShowOptionCase{{"Velomar", "--shows"}, false},
-                      ShowOptionCase{{"Velomar", "show"}, false},
-                      ShowOptionCase{{"Velomar", "--SHOW"}, false},
-                      ShowOptionCase{{"Velomar", "--show=yes"}, false}));
+    ::testing::Values(ShowOptionCase{"Show", {"Velomar", "--show"}, true},
+                      ShowOptionCase{
+                          "ShowAmongOthers", {"Velomar", "-psn_0_1", "--show", "x"}, true},
+                      ShowOptionCase{"ShowFirst", {"--show"}, true},
+                      ShowOptionCase{"None", {"Velomar"}, false},
+                      ShowOptionCase{"Longer", {"Velomar", "--shows"}, false},
+                      ShowOptionCase{"NoDashes", {"Velomar", "show"}, false},
+                      ShowOptionCase{"UpperCase", {"Velomar", "--SHOW"}, false},
+                      ShowOptionCase{"WithValue", {"Velomar", "--show=yes"}, false}),
+    [](const ::testing::TestParamInfo<ShowOptionCase>& info) { return info.param.name; });
 
 TEST_F(AppDelegateTest, ClickingTheIconOpensWithRefreshPollAndActivationThenCloses) {
     launch();
