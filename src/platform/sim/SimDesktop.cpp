@@ -304,7 +304,7 @@ std::vector<ApplicationInfo> SimDesktop::applications() const {
             result.push_back(
                 {s.pid,
                  s.name.value_or(s.bundleIdentifier.value_or("process " + std::to_string(s.pid))),
-                 app.running, s.hangs});
+                 app.running, s.hangs, s.ignoresEvents, s.refusesDrag});
         }
         return result;
     });

@@ -97,6 +97,8 @@ struct ApplicationInfo {
     std::string name;
     bool running = false;
     bool hangs = false;
+    bool ignoresEvents = false;
+    bool refusesDrag = false;
 };
 
 // The simulated macOS desktop: one implementation of every platform interface over
