@@ -16,10 +16,14 @@ bool inside(const Rect& r, Point p) {
 
 DesktopScene DesktopScene::read(const sim::SimDesktop& desktop) {
     DesktopScene scene;
-    const ScreenGeometry geometry = ScreenGeometry::of(desktop.screens());
+    const auto screens = desktop.screens();
+    const ScreenGeometry geometry = ScreenGeometry::of(screens);
     scene.screens = geometry.screens;
     scene.housings = geometry.notches;
-    scene.menuBarHeight = desktop.menuBarHeight();
+    for (const Screen& screen : screens) {
+        const double inset = screen.safeAreaInsets.top;
+        scene.menuBarHeights.push_back(inset > 0 ? inset : 24);
+    }
     scene.items = desktop.statusWindowContents();
     scene.menu = desktop.openMenu();
     return scene;

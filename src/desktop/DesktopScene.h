@@ -14,7 +14,8 @@ namespace velomar::desktop {
 struct DesktopScene {
     std::vector<Rect> screens;
     std::vector<Rect> housings;  // camera housings, drawn over the menu bar
-    double menuBarHeight = 0;
+    // Each screen's menu bar: as deep as its housing, or the usual 24 points.
+    std::vector<double> menuBarHeights;
     std::vector<sim::StatusWindowContent> items;  // right to left, the lifted one last
     std::optional<sim::OpenMenu> menu;
 

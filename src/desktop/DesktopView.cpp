@@ -154,7 +154,8 @@ void DesktopView::paintScreen(QPainter& p, const Rect& screen, int index) const 
     }
     p.fillRect(r, wallpaper);
 
-    const QRectF bar(r.left(), r.top(), r.width(), scene_.menuBarHeight * mapping_.scale());
+    const double height = scene_.menuBarHeights[static_cast<std::size_t>(index)];
+    const QRectF bar(r.left(), r.top(), r.width(), height * mapping_.scale());
     p.fillRect(bar, QColor(0, 0, 0, 70));
     p.setFont(barFont());
     p.setPen(barTextColor());

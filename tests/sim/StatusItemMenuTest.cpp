@@ -65,6 +65,11 @@ TEST_F(StatusItemMenuTest, MenusCloseOnRequestAndWithTheirItem) {
     world.desktop.quit(7);
     EXPECT_FALSE(world.desktop.openMenu().has_value());
     EXPECT_FALSE(world.desktop.openMenuOf(7, 0));
+
+    // A hanging application opens nothing on a click either.
+    world.desktop.setApplicationFaults(8, true, false, false);
+    EXPECT_FALSE(world.desktop.openMenuOf(8, 0));
+    EXPECT_FALSE(world.desktop.openMenu().has_value());
 }
 
 }  // namespace

@@ -181,7 +181,9 @@ std::optional<OpenMenu> SimDesktop::openMenu() const {
 bool SimDesktop::openMenuOf(ProcessID appPid, int itemIndex) {
     return state_->with([&](SimWorldData& d) {
         const auto* item = itemAt(d, appPid, itemIndex);
-        return item != nullptr && d.runningApp(appPid) != nullptr && d.openMenuOf(item->key);
+        // A hanging application answers no click, as it answers no Accessibility request.
+        const auto* app = d.runningApp(appPid);
+        return item != nullptr && app != nullptr && !app->setup.hangs && d.openMenuOf(item->key);
     });
 }
 

@@ -148,7 +148,7 @@ public:
     // The menu an Accessibility press or a click opened, until it is closed.
     std::optional<OpenMenu> openMenu() const;
     // The user clicks an application's status item: its menu opens. False when
-    // there is no such item.
+    // there is no such item or its application hangs.
     bool openMenuOf(ProcessID appPid, int itemIndex);
     void closeMenu();
 
