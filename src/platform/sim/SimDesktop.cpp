@@ -133,11 +133,6 @@ bool SimDesktop::clickOwnStatusItem(std::size_t index) {
 
 std::vector<StatusWindowContent> SimDesktop::statusWindowContents() const {
     return state_->with([](SimWorldData& d) {
-        auto text = [](const StatusItemSetup::Attribute& a) -> std::string {
-            const auto* s = a.value ? a.value->string() : nullptr;
-            if (s == nullptr || s->find_first_not_of(' ') == std::string::npos) return {};
-            return *s;
-        };
         auto content = [&](const StatusWindowState& w, bool isLifted) {
             StatusWindowContent c;
             c.window = d.info(w, isLifted);
@@ -151,9 +146,9 @@ std::vector<StatusWindowContent> SimDesktop::statusWindowContents() const {
             }
             AppState* app = nullptr;
             if (const auto* item = d.findItem(w.itemKey, &app)) {
-                c.title = text(item->setup.title);
+                c.title = SimWorldData::shownText(item->setup.title);
                 c.icon = item->setup.icon ? item->setup.icon : app->setup.icon;
-                c.application = app->setup.name.value_or(app->setup.bundleIdentifier.value_or(""));
+                c.application = SimWorldData::applicationName(app->setup);
             }
             return c;
         };
@@ -303,10 +298,8 @@ std::vector<ApplicationInfo> SimDesktop::applications() const {
         result.reserve(d.apps.size());
         for (const auto& app : d.apps) {
             const auto& s = app.setup;
-            result.push_back(
-                {s.pid,
-                 s.name.value_or(s.bundleIdentifier.value_or("process " + std::to_string(s.pid))),
-                 app.running, s.hangs, s.ignoresEvents, s.refusesDrag});
+            result.push_back({s.pid, SimWorldData::applicationName(s), app.running, s.hangs,
+                              s.ignoresEvents, s.refusesDrag});
         }
         return result;
     });

@@ -259,18 +259,22 @@ std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const Item
                 w->frame.size.height + s.dheight);
 }
 
+std::string SimWorldData::shownText(const StatusItemSetup::Attribute& attribute) {
+    const auto* s = attribute.value ? attribute.value->string() : nullptr;
+    if (s == nullptr || s->find_first_not_of(' ') == std::string::npos) return {};
+    return *s;
+}
+
+std::string SimWorldData::applicationName(const ApplicationSetup& app) {
+    return app.name.value_or(app.bundleIdentifier.value_or("process " + std::to_string(app.pid)));
+}
+
 std::vector<std::string> SimWorldData::menuEntries(const AppState& app,
                                                    const ItemState& item) const {
     if (item.setup.menu) return *item.setup.menu;
-    auto text = [](const StatusItemSetup::Attribute& a) -> std::string {
-        const auto* s = a.value ? a.value->string() : nullptr;
-        if (s == nullptr || s->find_first_not_of(' ') == std::string::npos) return {};
-        return *s;
-    };
-    const std::string name = app.setup.name.value_or(
-        app.setup.bundleIdentifier.value_or("process " + std::to_string(app.setup.pid)));
-    std::string title = text(item.setup.title);
-    if (title.empty()) title = text(item.setup.description);
+    const std::string name = applicationName(app.setup);
+    std::string title = shownText(item.setup.title);
+    if (title.empty()) title = shownText(item.setup.description);
     if (title.empty()) title = name;
     return {title, "Quit " + name};
 }

@@ -193,6 +193,10 @@ struct SimWorldData {
     ProcessID windowOwner(const StatusWindowState& w) const;
     std::optional<Rect> accessibilityFrame(const AppState& app, const ItemState& item) const;
 
+    // A text attribute as the menu bar shows it: empty unless a string that is not blank.
+    static std::string shownText(const StatusItemSetup::Attribute& attribute);
+    // The name a person knows an application by: its name, else its bundle identifier.
+    static std::string applicationName(const ApplicationSetup& app);
     // The entries of an item's menu: the scenario's, else its title and "Quit <name>".
     std::vector<std::string> menuEntries(const AppState& app, const ItemState& item) const;
     // Opens the menu of an item (closing any other); false for an unknown key.
