@@ -3,6 +3,7 @@
 // settings window. For looking at the window without a display, and for pictures.
 //
 //   velomar_desktop_preview OUT.png [--scenario FILE.json] [--menu PID] [--settings OUT.png]
+//                                   [--fit WIDTHxHEIGHT]
 
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopScene.h"
@@ -27,15 +28,20 @@ int main(int argc, char** argv) {
     if (args.size() < 2) {
         std::fprintf(stderr,
                      "usage: velomar_desktop_preview OUT.png [--scenario FILE.json] [--menu PID] "
-                     "[--settings OUT.png]\n");
+                     "[--settings OUT.png] [--fit WIDTHxHEIGHT]\n");
         return 2;
     }
     QString scenarioFile, settingsOut;
     int menuPid = 0;
+    QSize fit(100000, 100000);  // full size
     for (int i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] == "--scenario") scenarioFile = args[i + 1];
         if (args[i] == "--menu") menuPid = args[i + 1].toInt();
         if (args[i] == "--settings") settingsOut = args[i + 1];
+        if (args[i] == "--fit") {
+            const QStringList wh = args[i + 1].split(u'x');
+            if (wh.size() == 2) fit = QSize(wh[0].toInt(), wh[1].toInt());
+        }
     }
 
     sim::Scenario scenario = sim::Scenario::defaultDesktop();
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
     if (own && own->button()) own->button()->setImage(Image{desktop::velomarMarkImageName});
 
     desktop::DesktopWindow window(desktop);
-    window.fitTo(QSize(100000, 100000));
+    window.fitTo(fit);
     if (menuPid != 0) desktop.openMenuOf(menuPid, 0);
     if (!settingsOut.isEmpty()) {
         desktop.platform().workspace.openURL(desktop::DesktopWindow::accessibilityPrivacyURL);
