@@ -126,5 +126,30 @@ TEST_F(DesktopWindowTest, ScalesDownToFitASmallerDisplayAndStillHitsTheRightIcon
     EXPECT_LE(view().width(), 800);
 }
 
+// On the crowded desktop Velomar's icon starts behind the housing, out of reach; a
+// person frees it as on a Mac, by Command-dragging a wide icon from its right to the
+// far left, which moves everything in between to the right.
+class CrowdedDesktopTest : public DesktopFixture {
+protected:
+    CrowdedDesktopTest() : DesktopFixture(sim::Scenario::crowdedNotchDesktop()) {}
+};
+
+TEST_F(CrowdedDesktopTest, ACommandDragFreesVelomarsIconFromBehindTheHousing) {
+    const Rect housing = view().scene().housings.at(0);
+    ASSERT_TRUE(housing.contains(iconFrame()));
+    click(centreOf(iconFrame()));
+    EXPECT_EQ(iconClicks, 0) << "the housing covers it";
+
+    const Rect clock = world.frameOf(310, 0);
+    QTest::mousePress(&view(), Qt::LeftButton, Qt::MetaModifier, centreOf(clock));
+    QTest::mouseMove(&view(), viewPoint({300, 15}));
+    QTest::mouseRelease(&view(), Qt::LeftButton, Qt::MetaModifier, viewPoint({20, 15}));
+    world.runUntilIdle();
+
+    EXPECT_GE(iconFrame().minX(), housing.maxX());
+    click(centreOf(iconFrame()));
+    EXPECT_EQ(iconClicks, 1);
+}
+
 }  // namespace
 }  // namespace velomar::test
