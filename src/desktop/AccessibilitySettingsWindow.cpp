@@ -20,12 +20,7 @@ QPixmap appIcon(int side, qreal ratio) {
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF square = QRectF(0, 0, side, side).adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgbF(0.96f, 0.97f, 0.93f));
-    p.drawRoundedRect(square, 0.2 * side, 0.2 * side);
-    paintVelomarMark(p, square.adjusted(4, 4, -4, -4), QColor(0x1c, 0x1c, 0x1e));
+    paintVelomarMark(p, QRectF(0, 0, side, side), true, QColor());
     return pixmap;
 }
 

@@ -178,7 +178,7 @@ void DesktopView::paintItem(QPainter& p, const sim::StatusWindowContent& item) c
         const double side = std::min({markSize * scale_, frame.width(), frame.height()});
         paintVelomarMark(
             p, QRectF(frame.center().x() - side / 2, frame.center().y() - side / 2, side, side),
-            tint);
+            false, tint);
         return;
     }
     if (!item.title.empty()) {

@@ -6,8 +6,10 @@
 
 namespace velomar::desktop {
 
-// Velomar's mark as the menu bar shows its template image: one colour, the bar's
-// text colour, fitted into `rect`.
-void paintVelomarMark(QPainter& painter, const QRectF& rect, const QColor& tint);
+// Velomar's mark, in the square `rect`: as the status item's template image, in one
+// colour (`templateTint`, the bar's text colour), or as the application icon on its
+// pale rounded square (`appIcon`).
+void paintVelomarMark(QPainter& painter, const QRectF& rect, bool appIcon,
+                      const QColor& templateTint);
 
 }  // namespace velomar::desktop
