@@ -24,7 +24,10 @@ std::vector<RunningApplicationRef> SimWorkspace::runningApplications() const {
 
 bool SimWorkspace::openURL(const std::string& url) {
     if (url.empty()) return false;
-    world_->with([&](SimWorldData& d) { d.openedURLs.push_back(url); });
+    world_->with([&](SimWorldData& d) {
+        d.openedURLs.push_back(url);
+        d.changed(desktop_change::urls);
+    });
     return true;
 }
 

@@ -124,6 +124,7 @@ AppState& SimWorldData::addApp(AppState app) {
         indexApps();
     }
     if (app.running && app.setup.quitsAt) scheduleChange(start + *app.setup.quitsAt);
+    changed(desktop_change::applications);
     apps.push_back(std::move(app));
     appAt_[pid] = apps.size() - 1;
     indexItems(apps.back());
@@ -158,13 +159,28 @@ void SimWorldData::indexApps() {
 
 WindowID SimWorldData::addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own,
                                           double width) {
+    return addWindowLeftOf(nullWindowID, appPid, itemKey, own, width);
+}
+
+WindowID SimWorldData::addWindowLeftOf(WindowID neighbour, ProcessID appPid, std::uint64_t itemKey,
+                                       bool own, double width) {
     const WindowID id = nextWindow++;
-    menuBar.push_back({id, appPid, itemKey, own, width, {}});
+    auto at = menuBar.end();
+    // `menuBar` runs right to left: "left of" is the next position.
+    if (auto it = menuBarAt_.find(neighbour); it != menuBarAt_.end()) {
+        at = menuBar.begin() + static_cast<std::ptrdiff_t>(it->second) + 1;
+    }
+    menuBar.insert(at, {id, appPid, itemKey, own, width, {}});
     menuBarChanged();
     return id;
 }
 
 void SimWorldData::removeWindow(WindowID id) {
+    if (openMenu) {
+        if (const auto* item = findItem(*openMenu); item != nullptr && item->window == id) {
+            closeMenu();
+        }
+    }
     std::erase_if(menuBar, [id](const StatusWindowState& w) { return w.id == id; });
     lifted.erase(id);
     std::erase_if(liftedBy, [id](const auto& entry) { return entry.second == id; });
@@ -202,6 +218,7 @@ void SimWorldData::menuBarChanged() {
 void SimWorldData::relayout() {
     // Right to left from the primary screen's right edge. The camera housing is not
     // skipped: whatever lands on it is simply covered, as on the real menu bar.
+    changed(desktop_change::windows);
     double x = scenario.screens.empty() ? 0 : scenario.screens.front().frame.maxX();
     const double height = menuBarHeight();
     for (auto& w : menuBar) {
@@ -242,8 +259,44 @@ std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const Item
                 w->frame.size.height + s.dheight);
 }
 
+std::string SimWorldData::shownText(const StatusItemSetup::Attribute& attribute) {
+    const auto* s = attribute.value ? attribute.value->string() : nullptr;
+    if (s == nullptr || s->find_first_not_of(' ') == std::string::npos) return {};
+    return *s;
+}
+
+std::string SimWorldData::applicationName(const ApplicationSetup& app) {
+    return app.name.value_or(app.bundleIdentifier.value_or("process " + std::to_string(app.pid)));
+}
+
+std::vector<std::string> SimWorldData::menuEntries(const AppState& app,
+                                                   const ItemState& item) const {
+    if (item.setup.menu) return *item.setup.menu;
+    const std::string name = applicationName(app.setup);
+    std::string title = shownText(item.setup.title);
+    if (title.empty()) title = shownText(item.setup.description);
+    if (title.empty()) title = name;
+    return {title, "Quit " + name};
+}
+
+bool SimWorldData::openMenuOf(std::uint64_t itemKey) {
+    if (findItem(itemKey) == nullptr) return false;
+    if (openMenu != itemKey) {
+        openMenu = itemKey;
+        changed(desktop_change::menus);
+    }
+    return true;
+}
+
+void SimWorldData::closeMenu() {
+    if (!openMenu) return;
+    openMenu.reset();
+    changed(desktop_change::menus);
+}
+
 void SimWorldData::quitApp(AppState& app) {
     app.running = false;
+    changed(desktop_change::applications);
     for (auto& item : app.items) {
         if (item.window != nullWindowID) removeWindow(item.window);
         item.window = nullWindowID;
@@ -286,6 +339,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
             auto& w = lifted.at(it->second);
             w.frame.origin = {event.location().x - w.width / 2,
                               event.location().y - w.frame.size.height / 2};
+            changed(desktop_change::windows);
             return;
         }
         case EventType::leftMouseUp: {
