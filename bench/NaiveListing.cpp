@@ -1,5 +1,6 @@
 #include "NaiveListing.h"
 
+#include "rules/SearchFolding.h"
 #include "rules/TextSearch.h"
 
 #include <unicode/coll.h>
@@ -24,16 +25,19 @@ std::vector<ItemRecord> NaiveListing::list(const std::vector<ItemRecord>& record
     std::unique_ptr<icu::RuleBasedCollator> matching(
         dynamic_cast<icu::RuleBasedCollator*>(icu::Collator::createInstance(locale, status)));
     matching->setStrength(icu::Collator::PRIMARY);
-    const icu::UnicodeString pattern =
+    SearchFolding folding(locale);
+    icu::UnicodeString pattern =
         icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), int32_t(trimmed.size())));
+    folding.apply(pattern);
 
     std::vector<ItemRecord> kept;
     for (const ItemRecord& record : records) {
         if (trimmed.empty()) {
             if (hiddenIDs.contains(record.id) != hiddenOnly) continue;
         } else {
-            const icu::UnicodeString text =
+            icu::UnicodeString text =
                 icu::UnicodeString::fromUTF8(record.application + " " + record.title);
+            folding.apply(text);
             UErrorCode searchStatus = U_ZERO_ERROR;
             icu::StringSearch search(pattern, text, matching.get(), nullptr, searchStatus);
             if (search.first(searchStatus) == USEARCH_DONE) continue;

@@ -1,3 +1,4 @@
+#include "platform/SeededRandom.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "targets/FuzzTargets.h"
 
@@ -6,12 +7,13 @@
 namespace velomar::fuzzing {
 
 void fuzzAutostartEntry(std::string_view bytes) {
+    static SeededRandom random{1};
     static XdgAutostartLoginItems service = [] {
         XdgAutostartLoginItems::Environment environment;
         environment.configHome = scratchFolder() / "config";
         environment.executable = "/opt/velomar/bin/velomar";
         environment.launch = [](const std::vector<std::string>&) { return std::nullopt; };
-        return XdgAutostartLoginItems("app.velomar.Velomar", std::move(environment));
+        return XdgAutostartLoginItems("app.velomar.Velomar", std::move(environment), random);
     }();
     const auto path = *service.entryPath();
     std::filesystem::create_directories(path.parent_path());

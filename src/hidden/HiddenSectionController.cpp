@@ -21,6 +21,11 @@ constexpr double sameRowTolerance = 5;
 
 std::optional<std::string> message(std::string_view text) { return std::string(text); }
 
+bool finite(const Rect& frame) {
+    return std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) &&
+           std::isfinite(frame.size.width) && std::isfinite(frame.size.height);
+}
+
 // Clears the moving flag however an attempt ends.
 struct MovingReset {
     bool& flag;
@@ -163,7 +168,8 @@ Task<std::optional<std::string>> HiddenSectionController::attempt(bool hidden,
     if (!item.windowID || !item.windowOwnerPID) co_return message(MoveMessages::positionUnknown);
     std::optional<MenuBarWindow> source =
         MenuBarWindow::read(platform_.windowServer, *item.windowID);
-    if (!source || source->pid != *item.windowOwnerPID) {
+    // A frame that is not a place (NaN or infinite bounds) is no window to move.
+    if (!source || source->pid != *item.windowOwnerPID || !finite(source->frame)) {
         co_return message(MoveMessages::positionUnknown);
     }
 
@@ -176,10 +182,12 @@ Task<std::optional<std::string>> HiddenSectionController::attempt(bool hidden,
 
     std::optional<MenuBarWindow> boundary = statusWindowOf(separator_);
     std::optional<MenuBarWindow> mainWindow = statusWindowOf(protecting);
-    if (!boundary || !mainWindow || mainWindow->frame.minX() < boundary->frame.maxX() - 1 ||
-        std::abs(source->frame.midY() - boundary->frame.midY()) >= sameRowTolerance) {
-        co_return message(MoveMessages::notOneMenuBar);
-    }
+    // Written as what must hold, so that a NaN anywhere refuses rather than passes.
+    const bool oneMenuBar =
+        boundary && mainWindow && finite(boundary->frame) && finite(mainWindow->frame) &&
+        mainWindow->frame.minX() >= boundary->frame.maxX() - 1 &&
+        std::abs(source->frame.midY() - boundary->frame.midY()) < sameRowTolerance;
+    if (!oneMenuBar) co_return message(MoveMessages::notOneMenuBar);
 
     ScreenGeometry geometry = screenGeometry();
     if (ItemLogic::possiblyHidden(mainWindow->frame, geometry.screens, geometry.notches)) {

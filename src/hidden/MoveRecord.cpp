@@ -1,7 +1,7 @@
 #include "hidden/MoveRecord.h"
 #include "platform/DateText.h"
 
-#include "settings/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <utility>
 

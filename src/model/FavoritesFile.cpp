@@ -1,6 +1,6 @@
 #include "model/FavoritesFile.h"
 
-#include "settings/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 

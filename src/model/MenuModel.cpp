@@ -313,7 +313,8 @@ void MenuModel::writePermissionReport() {
     facts.lastAction = lastAction_;
     facts.lastActionMessage = error_.value_or("");
     facts.hiddenItemCount = hiddenIDs_.size();
-    if (auto failure = report_.write(storage_.url(PermissionReport::fileName), facts)) {
+    if (auto failure =
+            report_.write(storage_.url(PermissionReport::fileName), facts, platform_.random)) {
         set(error_, withPrefix(reportSaveFailed, *failure));
     }
 }

@@ -1,42 +1,10 @@
 #include "model/PermissionReport.h"
+#include "platform/AtomicFile.h"
 #include "platform/DateText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
-
 namespace velomar {
-
-namespace {
-
-PlatformError errorFromErrno(int error) {
-    return PlatformError{error, std::generic_category().message(error)};
-}
-
-// A plain write: the report is a snapshot for diagnostics, so a torn file after a
-// crash costs nothing that the next write does not repair.
-std::optional<PlatformError> writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errorFromErrno(errno);
-    std::optional<PlatformError> failure;
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            failure = errorFromErrno(errno);
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0 && !failure) failure = errorFromErrno(errno);
-    return failure;
-}
-
-}  // namespace
 
 PermissionReport::PermissionReport(const ProcessEnvironment& process, CodeSigning& codeSigning)
     : process_(process), codeSigning_(codeSigning) {}
@@ -79,19 +47,24 @@ std::string PermissionReport::render(const PermissionFacts& facts) const {
             }
         }
     }
-    // nlohmann's objects keep their keys sorted, as the file wants them.
-    return report.dump(2);
+    // nlohmann's objects keep their keys sorted, as the file wants them. A bundle
+    // path or identifier need not be valid UTF-8 (a Latin-1 byte in a folder name);
+    // it is written with replacement characters rather than failing the report.
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<PlatformError> PermissionReport::write(const std::filesystem::path& path,
-                                                     const PermissionFacts& facts) const {
+                                                     const PermissionFacts& facts,
+                                                     Random& random) const {
     std::string bytes;
     try {
         bytes = render(facts);
     } catch (const nlohmann::json::exception& failure) {
         return PlatformError{failure.id, failure.what()};
     }
-    return writeFile(path, bytes);
+    // Atomically like every other file: a full disk or a crash mid-write must not
+    // leave half a report that no JSON reader accepts.
+    return writeFileAtomically(path, bytes, random);
 }
 
 std::string PermissionReport::hex(const Bytes& bytes) {

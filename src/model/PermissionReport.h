@@ -3,6 +3,7 @@
 #include "platform/CodeSigning.h"
 #include "platform/PlatformError.h"
 #include "platform/ProcessEnvironment.h"
+#include "platform/Random.h"
 #include "platform/Value.h"
 
 #include <chrono>
@@ -40,10 +41,11 @@ public:
     // text is not valid UTF-8.
     std::string render(const PermissionFacts& facts) const;
 
-    // Renders and writes the file with a plain write over any earlier one. Absent
-    // on success; otherwise the failure with its description.
+    // Renders and writes the file atomically over any earlier one, the temporary
+    // file named from `random`. Absent on success; otherwise the failure with its
+    // description.
     std::optional<PlatformError> write(const std::filesystem::path& path,
-                                       const PermissionFacts& facts) const;
+                                       const PermissionFacts& facts, Random& random) const;
 
     // Two lower-case hexadecimal digits per byte, nothing between them.
     static std::string hex(const Bytes& bytes);

@@ -31,7 +31,7 @@ int32_t appendUTF8(char16_t* buffer, int32_t at, int32_t capacity, std::string_v
 
 }  // namespace
 
-PrimaryWeights::PrimaryWeights(const icu::Locale& locale) {
+PrimaryWeights::PrimaryWeights(const icu::Locale& locale) : folding_(locale) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator) return;
@@ -45,7 +45,7 @@ PrimaryWeights::PrimaryWeights(const icu::Locale& locale) {
 PrimaryWeights::~PrimaryWeights() = default;
 
 void PrimaryWeights::weigh(std::string_view first, std::string_view second, TextWeights& out) {
-    join(text_, first, second);
+    searchText(text_, first, second);
     weigh(text_, out);
 }
 
@@ -55,7 +55,7 @@ void PrimaryWeights::weigh(const icu::UnicodeString& text, TextWeights& out) {
 
 bool PrimaryWeights::weighPrimaries(std::string_view first, std::string_view second,
                                     std::vector<std::int32_t>& out) {
-    join(text_, first, second);
+    searchText(text_, first, second);
     return weighPrimaries(text_, out);
 }
 
@@ -88,6 +88,12 @@ bool PrimaryWeights::singleCharacterClusters(const icu::UnicodeString& text) {
     return std::all_of(units, units + text.length(), [](char16_t unit) {
         return unit >= 0x20 && unit < 0x300 && !(unit >= 0x7F && unit <= 0x9F);
     });
+}
+
+void PrimaryWeights::searchText(icu::UnicodeString& out, std::string_view first,
+                                std::string_view second) {
+    join(out, first, second);
+    folding_.apply(out);
 }
 
 void PrimaryWeights::join(icu::UnicodeString& out, std::string_view first,

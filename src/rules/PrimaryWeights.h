@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/SearchFolding.h"
 #include "rules/TextWeights.h"
 
 #include <unicode/coleitr.h>
@@ -14,9 +15,10 @@
 
 namespace velomar {
 
-// Primary collation weights (base letters only: case and accents do not count, the letters a
-// locale treats as distinct stay distinct) of texts under one locale, with one collator and one
-// element iterator reused from text to text. Not thread-safe.
+// Primary collation weights of texts in their search form (SearchFolding: case by the locale's
+// mapping and accents do not count; letters a locale treats as distinct without an accent, such
+// as Turkish ı, stay distinct) under one locale, with one collator and one element iterator
+// reused from text to text. Not thread-safe.
 class PrimaryWeights {
 public:
     explicit PrimaryWeights(const icu::Locale& locale);
@@ -29,6 +31,7 @@ public:
 
     // The weights of `first`, one space, then `second`; malformed UTF-8 reads as U+FFFD.
     void weigh(std::string_view first, std::string_view second, TextWeights& out);
+    // The weights of a text already in search form (see fold()).
     void weigh(const icu::UnicodeString& text, TextWeights& out);
     // Only the primaries of `first`, one space, `second`, for a caller that judges plainness
     // later and only where it matters. Returns false when some character expanded (or ICU
@@ -43,14 +46,18 @@ public:
     // not usable().
     icu::RuleBasedCollator* collator() { return collator_.get(); }
 
-    // `first` + " " + `second` as UTF-16 into `out`, reusing its storage.
-    static void join(icu::UnicodeString& out, std::string_view first, std::string_view second);
+    // Brings `text` into the search form in place.
+    void fold(icu::UnicodeString& text) { folding_.apply(text); }
+    // `first` + " " + `second` as UTF-16 in search form into `out`, reusing its storage.
+    void searchText(icu::UnicodeString& out, std::string_view first, std::string_view second);
 
 private:
+    static void join(icu::UnicodeString& out, std::string_view first, std::string_view second);
     bool weighPrimaries(const icu::UnicodeString& text, std::vector<std::int32_t>& out);
 
     std::unique_ptr<icu::RuleBasedCollator> collator_;
     std::unique_ptr<icu::CollationElementIterator> elements_;
+    SearchFolding folding_;
     icu::UnicodeString text_;
 };
 

@@ -25,6 +25,8 @@ void TextSearch::weighPattern() {
     needle_ =
         icu::UnicodeString::fromUTF8(icu::StringPiece(pattern_.data(), int32_t(pattern_.size())));
     if (!weights_.usable()) return;
+    // The string search sees the pattern in the same form as the texts.
+    weights_.fold(needle_);
     weights_.weigh(needle_, patternWeights_);
     weightless_ = patternWeights_.primaries.empty();
 }
@@ -40,7 +42,7 @@ bool TextSearch::foundIn(std::string_view first, std::string_view second) {
         primaries.end()) {
         return false;
     }
-    PrimaryWeights::join(text_, first, second);
+    weights_.searchText(text_, first, second);
     textWeights_.plain = wholeCharacters && PrimaryWeights::singleCharacterClusters(text_);
     return decide(textWeights_);
 }
@@ -61,7 +63,7 @@ bool TextSearch::foundIn(const TextWeights& weights, std::string_view first,
         return false;
     }
     if (weights.plain) return true;
-    PrimaryWeights::join(text_, first, second);
+    weights_.searchText(text_, first, second);
     return decide(weights);
 }
 

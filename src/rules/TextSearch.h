@@ -14,7 +14,8 @@
 namespace velomar {
 
 // Case- and diacritic-insensitive, locale-aware containment of one pattern (ICU string search at
-// primary strength), built once and run over many texts. Not thread-safe.
+// primary strength over pattern and text in search form, see SearchFolding), built once and run
+// over many texts. Not thread-safe.
 //
 // ICU's string search is exact but slow per text. A match needs the pattern's primary collation
 // weights to occur contiguously among the text's, so that cheap test turns most texts away first.

@@ -1,6 +1,6 @@
 #include "settings/LanguagePreferences.h"
 
-#include "settings/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "settings/FileContents.h"
 
 #include <nlohmann/json.hpp>

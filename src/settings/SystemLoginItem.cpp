@@ -24,18 +24,20 @@ LoginState SystemLoginItem::state() const { return stateFromStatus(service_.stat
 
 Task<std::optional<PlatformError>> SystemLoginItem::setEnabled(bool enabled) {
     using Result = std::optional<PlatformError>;
-    co_return co_await completion<Result>(
-        dispatch_.main(), [this, enabled](Resolver<Result> resolve) {
-            queue_->post([this, enabled, resolve = std::move(resolve)] {
-                if (enabled) {
-                    resolve(service_.registerMainApp());
-                } else {
-                    // The platform answers through its completion, possibly on another
-                    // thread; the resolver takes the first answer and hops to main.
-                    service_.unregisterMainApp(resolve);
-                }
-            });
+    // The starter is named before the co_await, as Task.h asks for GCC 12.
+    auto starter = [this, enabled](Resolver<Result> resolve) {
+        queue_->post([this, enabled, resolve = std::move(resolve)] {
+            if (enabled) {
+                resolve(service_.registerMainApp());
+            } else {
+                // The platform answers through its completion, possibly on another
+                // thread; the resolver takes the first answer and hops to main.
+                service_.unregisterMainApp(resolve);
+            }
         });
+    };
+    Result result = co_await completion<Result>(dispatch_.main(), starter);
+    co_return result;
 }
 
 void SystemLoginItem::openSettings() { service_.openSystemSettingsLoginItems(); }

@@ -1,7 +1,7 @@
 #include "settings/VelomarStorage.h"
 
+#include "platform/AtomicFile.h"
 #include "rules/BundleIdentity.h"
-#include "settings/AtomicFile.h"
 #include "settings/FileContents.h"
 
 #include <optional>
@@ -53,10 +53,11 @@ std::filesystem::path VelomarStorage::url(std::string_view name) const {
     if (!std::filesystem::exists(target, error) && !error &&
         std::filesystem::is_regular_file(legacy, error)) {
         // Copied whole or not at all: a half-copied file would otherwise stand in
-        // for the original from now on. A failure is silent; the caller then finds
-        // no file.
+        // for the original from now on. A file that appeared in the folder since
+        // the check (written by the model, another thread) is newer and stays. A
+        // failure is silent; the caller then finds no file, or that newer one.
         if (std::optional<std::string> bytes = readFileContents(legacy)) {
-            (void)writeFileAtomically(target, *bytes, random_);
+            (void)writeFileAtomically(target, *bytes, random_, ExistingFile::keep);
         }
     }
     return target;

@@ -28,7 +28,8 @@ public:
     // The path of the file `name` in the folder. While the folder has no such file
     // but the folder holding the application bundle has one (an earlier
     // installation kept its files there), that file is copied in first; the
-    // original stays where it is.
+    // original stays where it is, and a file that appears in the folder during
+    // the copy is never replaced by it.
     std::filesystem::path url(std::string_view name) const;
 
 private:

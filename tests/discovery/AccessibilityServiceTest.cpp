@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -253,6 +255,26 @@ TEST_F(WindowCache, IgnoresTheRememberedWindowOnceItIsGone) {
     const DiscoveredItem* a = byID(items, "com.example.a|A|0");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->windowID, std::nullopt);
+}
+
+TEST_F(WindowCache, NeverLendsTheRememberedWindowToAnotherInstanceOfTheBundle) {
+    const auto first = scan();
+    ASSERT_EQ(first[0].windowID, windowOf(101));
+    // A second instance of the same application, its window beside the first one's, so
+    // that both windows fit both items.
+    world.addApp(R"({"pid":103,"bundleIdentifier":"com.example.a","hostPid":101,
+                     "statusItems":[{"title":"A","width":2}]})");
+    ASSERT_LT(std::abs(world.frameOf(101).midX() - world.frameOf(103).midX()), 3);
+    // Listed first, the new instance's item takes the identity the first one's had.
+    auto apps = world.platform.workspace.runningApplications();
+    std::stable_partition(apps.begin(), apps.end(),
+                          [](const auto& app) { return app->processIdentifier() == 103; });
+
+    const auto items = service.scan(apps, screens, {});
+    const DiscoveredItem* other = byID(items, "com.example.a|A|0");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->owner->processIdentifier(), 103);
+    EXPECT_EQ(other->windowID, std::nullopt) << "the window remembered for another process";
 }
 
 TEST(DiscoveryTimeouts, AHangingApplicationCostsOneScanTimeoutAndNothingElse) {

@@ -32,7 +32,9 @@ struct MoveOutcome {
 class HiddenSectionFixture : public ::testing::Test {
 protected:
     explicit HiddenSectionFixture(std::string_view scenarioJson = defaultScenario)
-        : world(scenarioJson),
+        : HiddenSectionFixture(sim::Scenario::parse(scenarioJson)) {}
+    explicit HiddenSectionFixture(sim::Scenario scenario)
+        : world(std::move(scenario)),
           storage(world.platform.process, world.platform.random),
           controller(std::make_unique<HiddenSectionController>(world.platform, storage)),
           own(world.platform.statusBar.createStatusItem(squareStatusItemLength)) {}
@@ -42,7 +44,7 @@ protected:
         {"pid":101,"name":"Clock","bundleIdentifier":"com.example.clock",
          "statusItems":[{"title":"Clock"},{"title":"Weather"}]}]})";
 
-    // The item as a scan would have found it.
+    // The item as a scan would have found it (its id only needs to be unique here).
     DiscoveredItem itemOf(ProcessID pid, int index = 0) {
         DiscoveredItem item;
         item.record.id = "com.example|" + std::to_string(pid) + "|" + std::to_string(index);

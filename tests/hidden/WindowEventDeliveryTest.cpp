@@ -150,6 +150,14 @@ TEST_F(WindowEventDeliveryTest, CreationFailuresFailAtOnceAndLeaveNothingBehind)
         {"process tap", fault(&sim::FaultSetup::processTapCreation), false},
         {"session tap", fault(&sim::FaultSetup::sessionTapCreation), false},
         {"run-loop source", fault(&sim::FaultSetup::runLoopSourceCreation), false},
+        // The first source is already on the run loop when the second fails.
+        {"second run-loop source",
+         [] {
+             sim::FaultSetup faults;
+             faults.runLoopSourcesBeforeFailure = 1;
+             return faults;
+         }(),
+         false},
         {"probe", fault(&sim::FaultSetup::eventCreation), false},
     };
     for (const Case& c : cases) {

@@ -154,5 +154,19 @@ TEST(PermissionReportFormatTest, DatesAreUTCToTheSecond) {
     EXPECT_EQ(PermissionReport::hex({}), "");
 }
 
+TEST_F(PermissionReportTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    // A folder name with a Latin-1 byte: the report must still be written, and no message
+    // about it may stand in the way of every other one.
+    sim::Scenario scenario;
+    scenario.self.bundlePath = "/Applications/Caf\xe9/Velomar.app";
+    scenario.self.bundleIdentifier = "app.velomar.\xff";
+    world = std::make_unique<SimWorld>(std::move(scenario));
+    MenuModel& m = makeModel();
+    EXPECT_EQ(m.error(), std::nullopt);
+    const ordered_json r = report();
+    EXPECT_EQ(r["bundlePath"], "/Applications/Caf\uFFFD/Velomar.app");
+    EXPECT_EQ(r["bundleIdentifier"], "app.velomar.\uFFFD");
+}
+
 }  // namespace
 }  // namespace velomar::test

@@ -1,5 +1,6 @@
 #include "rules/DefaultLocale.h"
 #include "rules/ItemLogic.h"
+#include "rules/ListingCache.h"
 
 #include "rules/RecordIds.h"
 
@@ -186,23 +187,62 @@ TEST(ItemListingLocaleTest, DottedAndDotlessIFollowTheLocale) {
     }
 }
 
+TEST(ItemListingLocaleTest, AccentsAreIgnoredInEveryLocale) {
+    // Turkish collation keeps ç ğ ö ş ü as letters of their own, Danish å; a search still finds
+    // them without their marks, and with marks a plain text does not hide them either.
+    const LocaleCase cases[] = {
+        {"tr_TR", "Görünüm", "gorunum", true},
+        {"en_US", "Görünüm", "gorunum", true},
+        {"tr_TR", "Müzik", "muzik", true},
+        {"en_US", "Müzik", "muzik", true},
+        {"tr_TR", "Çay", "cay", true},
+        {"en_US", "Çay", "cay", true},
+        {"tr_TR", "Değer", "deger", true},
+        {"en_US", "Değer", "deger", true},
+        {"tr_TR", "Şarkı", "SARK", true},
+        {"en_US", "Şarkı", "SARK", true},
+        {"tr_TR", "Århus", "arhus", true},
+        {"en_US", "Århus", "arhus", true},
+        {"da_DK", "Århus", "arhus", true},
+        {"tr_TR", "Muzik", "MÜZİK", true},
+        {"tr_TR", "Cay", "ÇAY", true},
+        {"en_US", "Gorunum", "GÖRÜNÜM", true},
+        // Marks go, letters do not: ı is no i, and dotless I stays Turkish.
+        {"tr_TR", "Şarkı", "sarki", false},
+        {"tr_TR", "ŞARKI", "şarkı", true},
+        {"en_US", "Şarkı", "sarki", false},
+        {"tr_TR", "Müzik", "MUZIK", false},
+        {"en_US", "Müzik", "MUZIK", true},
+        {"tr_TR", "Görünüm", "gorunux", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.locale << ": \"" << c.query << "\" in \"" << c.text << "\"");
+        DefaultLocale locale(c.locale);
+        const std::vector<ItemRecord> records = {{"id|0", "App", c.text, false}};
+        EXPECT_EQ(ItemLogic::list(records, c.query, false, {}, {}).size(), c.found ? 1u : 0u);
+        // The same through a cache kept between listings, as the model lists.
+        ListingCache cache;
+        EXPECT_EQ(ItemLogic::list(records, c.query, false, {}, {}, cache).size(),
+                  c.found ? 1u : 0u);
+    }
+}
+
 TEST(ItemListingLocaleTest, TurkishLettersOrderByLocale) {
     struct Case {
         const char* locale;
         Ids expected;
     };
     const std::vector<ItemRecord> records = {
-        {"cz|0", "Cz", "", false},
-        {"cay|0", "Çay", "", false},
-        {"ilik|0", "ılık", "", false},
-        {"icki|0", "içki", "", false},
+        {"cz|0", "Cz", "", false},     {"cay|0", "Çay", "", false},   {"ilik|0", "ılık", "", false},
+        {"icki|0", "içki", "", false}, {"uzay|0", "Uzay", "", false}, {"ulke|0", "Ülke", "", false},
     };
     const Case cases[] = {
-        // Turkish: ç is a letter after c, ı a letter before i.
-        {"tr_TR", {"cz|0", "cay|0", "ilik|0", "icki|0"}},
-        // English: ç is a c with a mark, ı a letter after i.
-        {"en_US", {"cay|0", "cz|0", "icki|0", "ilik|0"}},
-        {"en_US_POSIX", {"cay|0", "cz|0", "icki|0", "ilik|0"}},
+        // Turkish: ç is a letter after c, ı a letter before i, ü a letter after u.
+        {"tr_TR", {"cz|0", "cay|0", "ilik|0", "icki|0", "uzay|0", "ulke|0"}},
+        // English: ç and ü are letters with a mark, ı a letter after i.
+        {"en_US", {"cay|0", "cz|0", "icki|0", "ilik|0", "ulke|0", "uzay|0"}},
+        {"en_US_POSIX", {"cay|0", "cz|0", "icki|0", "ilik|0", "ulke|0", "uzay|0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);

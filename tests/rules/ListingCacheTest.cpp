@@ -1,6 +1,7 @@
 #include "rules/DefaultLocale.h"
 #include "rules/ItemLogic.h"
 #include "rules/ListingCache.h"
+#include "rules/SearchFolding.h"
 #include "rules/TextSearch.h"
 
 #include <unicode/coll.h>
@@ -21,10 +22,10 @@ namespace velomar {
 namespace {
 
 // The listing written the plain way, to hold both forms to: one collator comparison per sort
-// comparison and a fresh ICU string search per record.
+// comparison and a fresh ICU string search per record over texts in search form.
 class ReferenceListing {
 public:
-    ReferenceListing() {
+    ReferenceListing() : folding_(icu::Locale::getDefault()) {
         const icu::Locale& locale = icu::Locale::getDefault();
         UErrorCode status = U_ZERO_ERROR;
         order_.reset(icu::Collator::createInstance(locale, status));
@@ -72,20 +73,26 @@ public:
 
 private:
     bool found(std::string_view query, const ItemRecord& record) {
-        const icu::UnicodeString pattern =
+        icu::UnicodeString pattern =
             icu::UnicodeString::fromUTF8(icu::StringPiece(query.data(), int32_t(query.size())));
-        const icu::UnicodeString text =
+        icu::UnicodeString text =
             icu::UnicodeString::fromUTF8(record.application + " " + record.title);
+        folding_.apply(pattern);
+        folding_.apply(text);
+        // A pattern of nothing but accents matches nothing.
+        if (pattern.isEmpty()) return false;
         UErrorCode status = U_ZERO_ERROR;
         icu::StringSearch search(pattern, text, matching_.get(), nullptr, status);
         return search.first(status) != USEARCH_DONE;
     }
 
+    SearchFolding folding_;
     std::unique_ptr<icu::Collator> order_;
     std::unique_ptr<icu::RuleBasedCollator> matching_;
 };
 
-TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
+// One run of 300 changing calls, its choices drawn from `seed`.
+void agreeAcrossChangingCalls(unsigned seed) {
     // Names and titles from pieces where a shortcut could go wrong: numbers, case, expansions,
     // combining marks, locale letters (Turkish i and ç, Danish aa, Swedish ö), malformed bytes.
     const std::string_view pieces[] = {"a", "e",    "i",  "s",       "c",  "ch",    "aa", "å",
@@ -96,8 +103,6 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
                              "É", "aa", "c", "2", "\u0301", "k",  "o"};
     const char* locales[] = {"en_US", "tr_TR", "da_DK", "sv_SE", "de@collation=phonebook"};
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 engine(seed);
     auto pick = [&](std::size_t n) { return std::size_t(engine() % n); };
     auto text = [&](int most) {
@@ -140,7 +145,10 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
                     records.erase(records.begin() + std::ptrdiff_t(pick(records.size())));
                 break;
             case 4:
-                std::shuffle(records.begin(), records.end(), engine);
+                // By hand: std::shuffle draws differently from one standard library to another.
+                for (std::size_t i = records.size(); i > 1; --i) {
+                    std::swap(records[i - 1], records[pick(i)]);
+                }
                 break;
             case 5:
                 if (!records.empty()) {
@@ -176,6 +184,15 @@ TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
         ASSERT_EQ(ItemLogic::filtered(records, query, hiddenOnly, favorites), expectedFiltered);
         ASSERT_EQ(ItemLogic::filtered(records, query, hiddenOnly, favorites, cache),
                   expectedFiltered);
+    }
+}
+
+TEST(ListingCacheTest, AgreesWithTheReferenceAcrossChangingCalls) {
+    // Fixed seeds, so that a failure comes back on every run; the trace names the seed.
+    for (const unsigned seed : {1u, 7u, 42u, 2026u, 949765988u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        agreeAcrossChangingCalls(seed);
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "rules/SearchFolding.h"
 #include "rules/TextSearch.h"
 
 #include <unicode/coll.h>
@@ -15,15 +16,21 @@ namespace velomar {
 namespace {
 
 // What TextSearch must agree with: a fresh ICU string search at primary strength over the joined
-// text.
+// text, both in search form.
 bool icuFinds(std::string_view pattern, const std::string& text, const icu::Locale& locale) {
+    SearchFolding folding(locale);
+    auto needle =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size())));
+    auto haystack = icu::UnicodeString::fromUTF8(text);
+    folding.apply(needle);
+    folding.apply(haystack);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RuleBasedCollator> collator(
         dynamic_cast<icu::RuleBasedCollator*>(icu::Collator::createInstance(locale, status)));
     collator->setStrength(icu::Collator::PRIMARY);
-    icu::StringSearch search(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size()))),
-        icu::UnicodeString::fromUTF8(text), collator.get(), nullptr, status);
+    // ICU refuses an empty pattern; a pattern of nothing but accents matches nothing.
+    if (needle.isEmpty() || haystack.isEmpty()) return false;
+    icu::StringSearch search(needle, haystack, collator.get(), nullptr, status);
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     return search.first(status) != USEARCH_DONE;
 }
@@ -33,9 +40,10 @@ TEST(TextSearchTest, AgreesWithIcuStringSearch) {
     // combining marks, joiners and emoji sequences, locale letters and contractions (Turkish i,
     // Danish aa, Slovak ch), line breaks, malformed bytes.
     const std::string_view pieces[] = {
-        "a",      "e",  "i", "s", "c", "h", "n",  "ss",   "ß",    "æ", "ae",     "é", "e\u0301",
-        "\u0301", "İ",  "I", "ı", "ş", "ç", "ch", "aa",   "å",    "Ä", "\u200D", "👩", "💻",
-        "ﬁ",      "fi", "½", " ", "-", "1", "2",  "\r\n", "\xff", "Ω", "ト",     "ﾄ"};
+        "a",       "e",      "i", "s",  "c", "h", "n", "ss", "ß",  "æ",    "ae",   "é",
+        "e\u0301", "\u0301", "İ", "I",  "ı", "ş", "ç", "ch", "aa", "å",    "Ä",    "\u200D",
+        "👩",       "💻",      "ﬁ", "fi", "½", " ", "-", "1",  "2",  "\r\n", "\xff", "Ω",
+        "ト",      "ﾄ",      "ü", "u",  "ğ", "ö", "o", "한", "ि",  "्"};
     const char* locales[] = {"en_US", "tr_TR", "da_DK", "de@collation=phonebook", "sk_SK", "ja"};
     std::mt19937 engine(7);
     auto piece = [&] { return pieces[engine() % std::size(pieces)]; };

@@ -1,6 +1,6 @@
 #include "FileHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/SeededRandom.h"
-#include "settings/AtomicFile.h"
 #include "support/SimWorld.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,18 @@ TEST_F(AtomicFileTest, FailuresReportTheSystemReasonAndLeaveNothingBehind) {
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"occupied", "plain"}));
     EXPECT_EQ(readFile(folder.path() / "plain"), "old");
     EXPECT_EQ(namesIn(folder.path() / "occupied"), std::set<std::string>{"child"});
+}
+
+TEST_F(AtomicFileTest, KeepingAnExistingFileRefusesToReplaceIt) {
+    ASSERT_EQ(writeFileAtomically(file, "\"tr\"", random, ExistingFile::keep), std::nullopt);
+    EXPECT_EQ(readFile(file), "\"tr\"");
+
+    std::optional<PlatformError> error =
+        writeFileAtomically(file, "\"en\"", random, ExistingFile::keep);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EEXIST);
+    EXPECT_EQ(readFile(file), "\"tr\"");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"language.json"});
 }
 
 // A write that breaks off halfway (here: over the file size limit) must neither

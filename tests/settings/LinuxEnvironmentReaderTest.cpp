@@ -17,18 +17,23 @@ TEST(LinuxEnvironmentReaderTest, PreferredLanguagesFromLocaleVariables) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {{}, {}},
+        // No locale, or the C one: a program's own texts, which are English.
+        {{}, {"en"}},
+        {{{"LC_ALL", "C"}, {"LANG", "tr_TR.UTF-8"}}, {"en"}},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "POSIX"}, {"LANG", "tr_TR"}}, {"en"}},
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "tr"}}, {"en"}},
+        {{{"LANGUAGE", "sr_RS@latin"}}, {"en"}},
+        // The first locale variable set decides; the later ones do not count.
         {{{"LANG", "tr_TR.UTF-8"}}, {"tr-TR"}},
+        {{{"LC_ALL", "de_DE@euro"}, {"LC_MESSAGES", "tr_TR"}, {"LANG", "en_US"}}, {"de-DE"}},
+        {{{"LC_MESSAGES", "tr_TR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, {"tr-TR"}},
+        // LANGUAGE comes first when the locale is a real one.
         {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "tr:en_GB"}}, {"tr", "en-GB", "en-US"}},
-        {{{"LC_ALL", "de_DE@euro"}, {"LC_MESSAGES", "tr_TR"}, {"LANG", "en_US"}},
-         {"de-DE", "tr-TR", "en-US"}},
-        {{{"LC_ALL", "C"}, {"LANG", "tr_TR.UTF-8"}}, {"tr-TR"}},
-        {{{"LC_ALL", ""}, {"LC_MESSAGES", "POSIX"}, {"LANG", "C.UTF-8"}}, {}},
         {{{"LANGUAGE", "::tr_TR:C:tr_TR"}, {"LANG", "tr_TR.UTF-8"}}, {"tr-TR"}},
-        {{{"LANGUAGE", "sr_RS@latin"}}, {"sr-RS"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LinuxEnvironmentReader(c.variables).preferredLanguages(), c.expected);
+        EXPECT_EQ(LinuxEnvironmentReader(c.variables).preferredLanguages(), c.expected)
+            << testing::PrintToString(c.variables);
     }
 }
 

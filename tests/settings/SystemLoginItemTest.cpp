@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "platform/SeededRandom.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/sim/VirtualTime.h"
 #include "settings/SystemLoginItem.h"
@@ -103,8 +104,9 @@ TEST(SystemLoginItemTest, OpenSettingsOpensThePlatformsLoginItems) {
 TEST(SystemLoginItemTest, DrivesTheLinuxAutostartEntry) {
     test::TemporaryFolder folder;
     sim::VirtualTime time;
+    SeededRandom random{1};
     XdgAutostartLoginItems service("app.velomar.Velomar",
-                                   {folder.path(), "/opt/Velomar/bin/velomar", {}});
+                                   {folder.path(), "/opt/Velomar/bin/velomar", {}}, random);
     SystemLoginItem item(service, time);
 
     auto enabling = change(item, true);

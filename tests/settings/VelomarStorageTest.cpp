@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "platform/AtomicFile.h"
 #include "settings/LanguagePreferences.h"
 #include "settings/VelomarStorage.h"
 #include "support/SimWorld.h"
@@ -75,6 +76,29 @@ TEST_F(VelomarStorageTest, AFileBesideTheBundleIsTakenOverOnceAndLeftInPlace) {
     test::SimWorld world(scenario());
     VelomarStorage storage(world.platform.process, world.platform.random);
     EXPECT_EQ(readFile(storage.url("language.json")), "\"tr\"");
+}
+
+// The file the model writes while the take-over copies the old one (see below).
+std::filesystem::path appearing;
+
+TEST_F(VelomarStorageTest, ATakeOverNeverReplacesAFileThatAppearedMeanwhile) {
+    std::filesystem::create_directories(installation);
+    writeFile(installation / "favorites.json", "[\"old\"]");
+    appearing = support / "app.velomar.Test" / "favorites.json";
+    // Between the copy's write and its rename, another writer saves the folder's own file.
+    const auto previous =
+        atomic_file_seam::setHook([](atomic_file_seam::Step step, const std::filesystem::path&) {
+            if (step == atomic_file_seam::Step::rename) writeFile(appearing, "[\"new\"]");
+            return 0;
+        });
+    test::SimWorld world(scenario());
+    VelomarStorage storage(world.platform.process, world.platform.random);
+    const std::filesystem::path url = storage.url("favorites.json");
+    atomic_file_seam::setHook(previous);
+
+    EXPECT_EQ(readFile(url), "[\"new\"]");
+    EXPECT_EQ(test::namesIn(url.parent_path()), std::set<std::string>{"favorites.json"});
+    EXPECT_EQ(readFile(installation / "favorites.json"), "[\"old\"]");
 }
 
 TEST_F(VelomarStorageTest, WithoutApplicationSupportTheFolderSitsBesideTheBundle) {

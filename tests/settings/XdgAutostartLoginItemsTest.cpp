@@ -1,4 +1,6 @@
 #include "FileHelpers.h"
+#include "platform/AtomicFile.h"
+#include "platform/SeededRandom.h"
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "support/SimWorld.h"
@@ -39,10 +41,11 @@ protected:
     test::TemporaryFolder folder;
     std::filesystem::path entry = folder.path() / "config/autostart/app.velomar.Velomar.desktop";
     std::vector<std::vector<std::string>> launched;
+    SeededRandom random{1};
 };
 
 TEST_F(XdgAutostartLoginItemsTest, RegisterAndUnregisterAnEntryThatStartsThisProgram) {
-    XdgAutostartLoginItems items("app.velomar.Velomar", environment());
+    XdgAutostartLoginItems items("app.velomar.Velomar", environment(), random);
     EXPECT_EQ(items.entryPath(), entry);
     EXPECT_EQ(items.status(), login_item_status::notRegistered);
 
@@ -65,7 +68,7 @@ TEST_F(XdgAutostartLoginItemsTest, RegisterAndUnregisterAnEntryThatStartsThisPro
 }
 
 TEST_F(XdgAutostartLoginItemsTest, AnEntrySwitchedOffByTheDesktopIsNotEnabled) {
-    XdgAutostartLoginItems items("app.velomar.Velomar", environment());
+    XdgAutostartLoginItems items("app.velomar.Velomar", environment(), random);
     std::filesystem::create_directories(entry.parent_path());
     struct Case {
         std::string contents;
@@ -78,6 +81,11 @@ TEST_F(XdgAutostartLoginItemsTest, AnEntrySwitchedOffByTheDesktopIsNotEnabled) {
         {"[Desktop Entry]\n# Hidden=true\n", login_item_status::enabled},
         {"[Desktop Entry]\n[Desktop Action x]\nHidden=true\n", login_item_status::enabled},
         {"", login_item_status::enabled},
+        // GNOME's own switch.
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\n", login_item_status::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n", login_item_status::notRegistered},
+        {"[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n", login_item_status::enabled},
+        {"[Other]\nX-GNOME-Autostart-enabled=false\n", login_item_status::enabled},
     };
     for (const Case& c : cases) {
         writeFile(entry, c.contents);
@@ -102,7 +110,7 @@ TEST_F(XdgAutostartLoginItemsTest, ProgramPathsAreQuotedForTheExecKey) {
         {"/opt/new\nline", R"(Exec="/opt/new\nline")"},
     };
     for (const Case& c : cases) {
-        XdgAutostartLoginItems items("app.velomar.Velomar", environment(c.path));
+        XdgAutostartLoginItems items("app.velomar.Velomar", environment(c.path), random);
         ASSERT_EQ(items.registerMainApp(), std::nullopt);
         EXPECT_NE(readFile(entry).find("\n" + c.exec + "\n"), std::string::npos) << c.path << "\n"
                                                                                  << readFile(entry);
@@ -111,19 +119,20 @@ TEST_F(XdgAutostartLoginItemsTest, ProgramPathsAreQuotedForTheExecKey) {
 
 TEST_F(XdgAutostartLoginItemsTest, FailuresAndMissingPieces) {
     // Without its own program there is nothing to register.
-    XdgAutostartLoginItems unknown("app.velomar.Velomar", environment(std::nullopt));
+    XdgAutostartLoginItems unknown("app.velomar.Velomar", environment(std::nullopt), random);
     EXPECT_EQ(unknown.status(), login_item_status::notFound);
     EXPECT_TRUE(unknown.registerMainApp().has_value());
     EXPECT_FALSE(std::filesystem::exists(entry));
 
     XdgAutostartLoginItems homeless(
-        "app.velomar.Velomar", {std::nullopt, "/opt/Velomar/bin/velomar", environment().launch});
+        "app.velomar.Velomar", {std::nullopt, "/opt/Velomar/bin/velomar", environment().launch},
+        random);
     EXPECT_EQ(homeless.status(), login_item_status::notFound);
     EXPECT_TRUE(homeless.registerMainApp().has_value());
 
     // The config home is a file: the autostart folder cannot be made.
     writeFile(folder.path() / "config", "");
-    XdgAutostartLoginItems blocked("app.velomar.Velomar", environment());
+    XdgAutostartLoginItems blocked("app.velomar.Velomar", environment(), random);
     std::optional<PlatformError> error = blocked.registerMainApp();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->localizedDescription, std::generic_category().message(error->code));
@@ -139,8 +148,28 @@ TEST_F(XdgAutostartLoginItemsTest, FailuresAndMissingPieces) {
     EXPECT_FALSE(results.front()->localizedDescription.empty());
 }
 
+TEST_F(XdgAutostartLoginItemsTest, AFailedRewriteKeepsTheEntryThereWas) {
+    XdgAutostartLoginItems items("app.velomar.Velomar", environment("/opt/New/velomar"), random);
+    std::filesystem::create_directories(entry.parent_path());
+    const std::string old = "[Desktop Entry]\nType=Application\nExec=\"/opt/Old/velomar\"\n";
+    writeFile(entry, old);
+    // The disk fails while the new entry is flushed.
+    const auto previous =
+        atomic_file_seam::setHook([](atomic_file_seam::Step step, const std::filesystem::path&) {
+            return step == atomic_file_seam::Step::flush ? EIO : 0;
+        });
+    std::optional<PlatformError> error = items.registerMainApp();
+    atomic_file_seam::setHook(previous);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, EIO);
+    EXPECT_EQ(readFile(entry), old);
+    EXPECT_EQ(test::namesIn(entry.parent_path()), std::set<std::string>{entry.filename().string()});
+    EXPECT_EQ(items.status(), login_item_status::enabled);
+}
+
 TEST_F(XdgAutostartLoginItemsTest, OpensTheAutostartFolderWithTheDesktopOpener) {
-    XdgAutostartLoginItems items("app.velomar.Velomar", environment());
+    XdgAutostartLoginItems items("app.velomar.Velomar", environment(), random);
     items.openSystemSettingsLoginItems();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (std::vector<std::string>{

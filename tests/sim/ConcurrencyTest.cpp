@@ -59,5 +59,39 @@ TEST(ConcurrencyTest, QueriesFromSeveralThreadsWhileTheDesktopChanges) {
     EXPECT_EQ(world.desktop.receivedEvents().size(), 101u);
 }
 
+// Changes announced from other threads reach the observer on the main scheduler's
+// thread, outside the lock, while the main thread keeps reading the desktop.
+TEST(ConcurrencyTest, ChangesFromOtherThreadsAreAnnouncedOnTheMainScheduler) {
+    SimWorld world(R"({"applications": [{"pid": 7, "statusItems": [{"title": "A"}]}]})");
+    const auto mainThread = std::this_thread::get_id();
+    int deliveries = 0;
+    bool offMain = false;
+    auto subscription = world.desktop.subscribe([&](DesktopChanges) {
+        ++deliveries;
+        offMain = offMain || std::this_thread::get_id() != mainThread;
+        (void)world.desktop.statusWindowContents();
+    });
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t) {
+        writers.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                world.desktop.setStatusItemWidth(7, 0, 20 + (round + t) % 10);
+                world.platform.workspace.openURL("https://example.com/" + std::to_string(round));
+            }
+        });
+    }
+    std::thread closer([&] {
+        for (auto& w : writers) w.join();
+        done = true;
+    });
+    while (!done.load()) world.runUntilIdle();
+    closer.join();
+    world.runUntilIdle();
+    EXPECT_GE(deliveries, 1);
+    EXPECT_FALSE(offMain);
+    EXPECT_EQ(world.desktop.openedURLs().size(), 400u);
+}
+
 }  // namespace
 }  // namespace velomar::sim

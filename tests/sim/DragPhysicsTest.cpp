@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velomar::sim {
 namespace {
 
@@ -24,12 +26,25 @@ protected:
     Rect ownFrame() const { return world.desktop.ownStatusWindows()[0].frame; }
     Rect separatorFrame() const { return world.desktop.ownStatusWindows()[1].frame; }
 
-    void send(ProcessID pid, EventType type, Point at, EventFlags flags, WindowID window) {
+    // An event stamped as the mover stamps it: the window in fields 91, 92 and 51, the
+    // process in field 40, a stamp of its own in field 42.
+    EventRef stamped(ProcessID pid, EventType type, Point at, EventFlags flags, WindowID window) {
         auto e = world.platform.events.createMouseEvent(nullptr, type, at, MouseButton::left);
         e->setFlags(flags);
         e->setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, window);
+        e->setIntegerValueField(EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent,
+                                window);
+        e->setIntegerValueField(EventField::mouseEventWindowNumber, window);
+        e->setIntegerValueField(EventField::eventTargetUnixProcessID, pid);
+        e->setIntegerValueField(EventField::eventSourceUserData, ++stamps);
+        return e;
+    }
+    void post(ProcessID pid, const EventRef& e) {
         world.platform.events.postToPid(pid, e);
         world.runUntilIdle();
+    }
+    void send(ProcessID pid, EventType type, Point at, EventFlags flags, WindowID window) {
+        post(pid, stamped(pid, type, at, flags, window));
     }
     // The press beyond the screens, then the release at `drop`, both to the window's owner.
     void commandDrag(ProcessID app, Point drop) {
@@ -42,6 +57,7 @@ protected:
     SimWorld world;
     StatusItemRef own;
     StatusItemRef separator;
+    std::int64_t stamps = 0;
 };
 
 TEST_F(DragPhysicsTest, HideDropsAtTheSeparatorsLeftEdgeAndLandsOffScreen) {
@@ -94,6 +110,64 @@ TEST_F(DragPhysicsTest, PressesThatMustNotLiftDoNot) {
     const auto layout = world.desktop.statusWindows();
     send(7, EventType::leftMouseUp, {0, 10}, 0, seven.id);
     EXPECT_EQ(world.frameOf(7), layout[0].frame);
+}
+
+TEST_F(DragPhysicsTest, OnlyAFullyStampedReleaseDropsTheIcon) {
+    struct Case {
+        const char* what;
+        std::function<void(Event&, WindowID lifted, WindowID other)> spoil;
+    };
+    const Case cases[] = {
+        {"field 92 names another window",
+         [](Event& e, WindowID, WindowID other) {
+             e.setIntegerValueField(
+                 EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent, other);
+         }},
+        {"field 51 names another window",
+         [](Event& e, WindowID, WindowID other) {
+             e.setIntegerValueField(EventField::mouseEventWindowNumber, other);
+         }},
+        {"no window at all",
+         [](Event& e, WindowID, WindowID) {
+             e.setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, 0);
+             e.setIntegerValueField(
+                 EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent, 0);
+             e.setIntegerValueField(EventField::mouseEventWindowNumber, 0);
+         }},
+        {"a window there is not",
+         [](Event& e, WindowID, WindowID) {
+             for (EventField f :
+                  {EventField::mouseEventWindowUnderMousePointer,
+                   EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent,
+                   EventField::mouseEventWindowNumber}) {
+                 e.setIntegerValueField(f, 99999);
+             }
+         }},
+        {"field 40 names another process",
+         [](Event& e, WindowID, WindowID) {
+             e.setIntegerValueField(EventField::eventTargetUnixProcessID, 8);
+         }},
+        {"flags", [](Event& e, WindowID, WindowID) { e.setFlags(event_flag::command); }},
+        {"the press's stamp",
+         [this](Event& e, WindowID, WindowID) {
+             e.setIntegerValueField(EventField::eventSourceUserData, stamps - 1);
+         }},
+    };
+    // (A release without a stamp is the user's own, which drops the icon wherever it is.)
+    const auto other = *world.desktop.statusWindowOf(8, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto w = *world.desktop.statusWindowOf(7, 0);
+        send(7, EventType::leftMouseDown, {20000, 20000}, event_flag::command, w.id);
+        ASSERT_TRUE(world.desktop.statusWindow(w.id)->lifted);
+        EventRef release = stamped(7, EventType::leftMouseUp, {5000, 10}, 0, w.id);
+        c.spoil(*release, w.id, other.id);
+        post(7, release);
+        EXPECT_TRUE(world.desktop.statusWindow(w.id)->lifted);
+        // A proper release still drops it.
+        send(7, EventType::leftMouseUp, {5000, 10}, 0, w.id);
+        EXPECT_FALSE(world.desktop.statusWindow(w.id)->lifted);
+    }
 }
 
 TEST_F(DragPhysicsTest, SlowApplicationLiftsLateAndAnEarlyReleaseDropsNothing) {

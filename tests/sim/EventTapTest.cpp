@@ -87,7 +87,13 @@ TEST_F(EventTapTest, TwoHopProbeDeliversTheRealEventAndLiftsTheIcon) {
                                            MouseButton::left);
     probe.real->setFlags(event_flag::command);
     probe.real->setIntegerValueField(EventField::eventSourceUserData, realMark);
-    probe.real->setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, w.id);
+    // Stamped as a status bar wants a press: one window in 91, 92 and 51, the process in 40.
+    for (EventField field : {EventField::mouseEventWindowUnderMousePointer,
+                             EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent,
+                             EventField::mouseEventWindowNumber}) {
+        probe.real->setIntegerValueField(field, w.id);
+    }
+    probe.real->setIntegerValueField(EventField::eventTargetUnixProcessID, 7);
     install(7);
 
     events().postToPid(7, probeEvent());

@@ -85,5 +85,34 @@ TEST(ServicesTest, WithoutANamedFolderTheProcessGetsItsOwnTemporaryOne) {
     EXPECT_TRUE(std::filesystem::is_empty(real.path()));
 }
 
+TEST(ServicesTest, TheRunningProgramCanBeKnownByItsRealProcessId) {
+    SimWorld world(R"({"applications": [{"pid": 101, "statusItems": [{"title": "Clock"}]}]})");
+    StatusItemRef item = world.platform.statusBar.createStatusItem(22);
+    ASSERT_TRUE(item);
+    world.desktop.setOwnProcessIdentifier(5150);
+
+    EXPECT_EQ(world.platform.process.processIdentifier(), 5150);
+    ASSERT_EQ(world.desktop.ownStatusWindows().size(), 1u);
+    EXPECT_EQ(world.desktop.ownStatusWindows()[0].ownerPid, 5150);
+    EXPECT_EQ(world.desktop.ownStatusWindows()[0].appPid, 5150);
+    EXPECT_EQ(world.platform.workspace.runningApplications().front()->processIdentifier(), 5150);
+    // The window list names the new id as the owner of this process's own window.
+    const auto list =
+        world.platform.windowServer.copyWindowInfo(window_list_option::onScreenOnly, nullWindowID);
+    ASSERT_TRUE(list && list->array());
+    bool found = false;
+    for (const Value& window : *list->array()) {
+        const ValueDictionary& description = *window.dictionary();
+        if (description.at(window_key::number).int64() ==
+            std::int64_t(world.desktop.ownStatusWindows()[0].id)) {
+            found = description.at(window_key::ownerPID).int64() == 5150;
+        }
+    }
+    EXPECT_TRUE(found);
+    // An id some application of the desktop has is not this process's.
+    EXPECT_THROW(world.desktop.setOwnProcessIdentifier(101), std::invalid_argument);
+    EXPECT_EQ(world.platform.process.processIdentifier(), 5150);
+}
+
 }  // namespace
 }  // namespace velomar::sim

@@ -1,28 +1,14 @@
 #include "SoakScenarios.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <vector>
 
 namespace velomar::soak {
-
-namespace {
-
-sim::Scenario fromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return sim::Scenario::parse(json);
-}
-
-}  // namespace
 
 std::span<const NamedScenario> soakScenarios() {
     static const std::vector<NamedScenario> scenarios{
         {"default", sim::Scenario::defaultDesktop()},
         {"external-display", sim::Scenario::externalDisplayDesktop()},
-        {"crowded-notch", fromFile(VELOMAR_DESKTOP_DIR "/crowded-notch.json")},
+        {"crowded-notch", sim::Scenario::crowdedNotchDesktop()},
     };
     return scenarios;
 }

@@ -51,9 +51,9 @@ public:
           named_(named),
           dice_(options.seed),
           productRandom_(options.seed ^ 0x5EEDF00DCAFEULL),
-          desktop_(prepare(named.scenario), time_, time_, productRandom_),
           counting_(time_),
-          platform_(desktop_.platform(counting_)),
+          desktop_(prepare(named.scenario), time_, counting_, productRandom_),
+          platform_(desktop_.platform()),
           storage_(platform_.process, platform_.random),
           subject_(platform_, storage_) {
         facts_.storageFolder = storage_.directory();
@@ -470,8 +470,8 @@ private:
     SeededRandom productRandom_;
     sim::VirtualTime time_;
     test::TemporaryFolder support_{fastTemporaryBase()};
-    sim::SimDesktop desktop_;
     CountingDispatch counting_;
+    sim::SimDesktop desktop_;
     Platform platform_;
     VelomarStorage storage_;
     ModelSubject subject_;

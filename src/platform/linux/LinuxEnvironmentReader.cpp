@@ -42,27 +42,32 @@ std::optional<std::string> LinuxEnvironmentReader::value(std::string_view name) 
 }
 
 std::vector<std::string> LinuxEnvironmentReader::preferredLanguages() const {
-    std::vector<std::string> locales;
+    // The first of these that is set is the locale of messages; the others do not count.
+    std::optional<std::string> locale;
+    for (std::string_view name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if ((locale = value(name))) break;
+    }
+    std::optional<std::string> localeTag = locale ? languageTag(*locale) : std::nullopt;
+    // A C or POSIX locale (or none) shows a program's own texts, which are English; gettext
+    // then ignores LANGUAGE too.
+    if (!localeTag) return {"en"};
+
+    std::vector<std::string> tags;
+    auto add = [&tags](std::optional<std::string> tag) {
+        if (tag && std::find(tags.begin(), tags.end(), *tag) == tags.end()) {
+            tags.push_back(std::move(*tag));
+        }
+    };
     if (std::optional<std::string> list = value("LANGUAGE")) {
         std::string_view rest = *list;
         while (true) {
             std::size_t colon = rest.find(':');
-            locales.emplace_back(rest.substr(0, colon));
+            add(languageTag(rest.substr(0, colon)));
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);
         }
     }
-    for (std::string_view name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (std::optional<std::string> locale = value(name)) locales.push_back(*locale);
-    }
-
-    std::vector<std::string> tags;
-    for (const std::string& locale : locales) {
-        std::optional<std::string> tag = languageTag(locale);
-        if (tag && std::find(tags.begin(), tags.end(), *tag) == tags.end()) {
-            tags.push_back(std::move(*tag));
-        }
-    }
+    add(std::move(localeTag));
     return tags;
 }
 

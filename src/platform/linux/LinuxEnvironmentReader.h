@@ -21,10 +21,12 @@ public:
     // A snapshot of this process's environment.
     static Variables currentVariables();
 
-    // Most preferred first, as language tags ("tr-TR", "en"): the entries of the
-    // colon-separated LANGUAGE, then LC_ALL, LC_MESSAGES and LANG. Encodings and
-    // modifiers are dropped; "C", "POSIX" and empty values say nothing about a
-    // language and are skipped; a tag appears once.
+    // Most preferred first, as language tags ("tr-TR", "en"), by the rules gettext
+    // follows: the first set of LC_ALL, LC_MESSAGES and LANG is the locale; when it
+    // is C or POSIX (or none is set) the answer is English alone. Otherwise the
+    // entries of the colon-separated LANGUAGE come first, then the locale's own
+    // language. Encodings and modifiers are dropped, "C", "POSIX" and empty
+    // entries skipped, and a tag appears once.
     std::vector<std::string> preferredLanguages() const;
 
     // The Application Support folder: $XDG_DATA_HOME, else $HOME/.local/share.

@@ -1,8 +1,9 @@
 #include "platform/linux/XdgAutostartLoginItems.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/linux/DetachedProcess.h"
+#include "platform/linux/RunningExecutable.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <fstream>
@@ -70,8 +71,9 @@ std::string desktopEntry(const std::filesystem::path& executable) {
            "Terminal=false\n";
 }
 
-// Hidden=true in the main group switches the entry off.
-bool isHidden(std::istream& entry) {
+// Hidden=true in the main group switches the entry off, as does GNOME's own switch,
+// X-GNOME-Autostart-enabled=false.
+bool isSwitchedOff(std::istream& entry) {
     std::string line;
     bool inMainGroup = false;
     while (std::getline(entry, line)) {
@@ -83,32 +85,14 @@ bool isHidden(std::istream& entry) {
         if (!inMainGroup || text.starts_with('#')) continue;
         std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) continue;
-        if (trimmed(text.substr(0, equals)) == "Hidden" &&
-            trimmed(text.substr(equals + 1)) == "true") {
+        const std::string_view key = trimmed(text.substr(0, equals));
+        const std::string_view value = trimmed(text.substr(equals + 1));
+        if ((key == "Hidden" && value == "true") ||
+            (key == "X-GNOME-Autostart-enabled" && value == "false")) {
             return true;
         }
     }
     return false;
-}
-
-// Written in place; a write that fails removes what it began, so an entry is
-// either whole or gone.
-std::optional<PlatformError> writeEntry(const std::filesystem::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errorFrom(errno);
-    std::optional<PlatformError> failure;
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            failure = errorFrom(errno);
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (::close(fd) != 0 && !failure) failure = errorFrom(errno);
-    if (failure) ::unlink(path.c_str());
-    return failure;
 }
 
 }  // namespace
@@ -117,16 +101,16 @@ XdgAutostartLoginItems::Environment XdgAutostartLoginItems::currentEnvironment(
     const LinuxEnvironmentReader& variables) {
     Environment environment;
     environment.configHome = variables.configHome();
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && executable.is_absolute()) environment.executable = executable;
+    environment.executable = runningExecutable();
     environment.launch = spawnDetached;
     return environment;
 }
 
 XdgAutostartLoginItems::XdgAutostartLoginItems(std::string bundleIdentifier,
-                                               Environment environment)
-    : bundleIdentifier_(std::move(bundleIdentifier)), environment_(std::move(environment)) {}
+                                               Environment environment, Random& random)
+    : bundleIdentifier_(std::move(bundleIdentifier)),
+      environment_(std::move(environment)),
+      random_(random) {}
 
 std::optional<std::filesystem::path> XdgAutostartLoginItems::entryPath() const {
     if (!environment_.configHome) return std::nullopt;
@@ -141,7 +125,7 @@ int XdgAutostartLoginItems::status() const {
     if (!std::filesystem::is_regular_file(*path, error)) return login_item_status::notRegistered;
     // An entry the session cannot read will not start anything either.
     std::ifstream entry(*path);
-    if (!entry || isHidden(entry)) return login_item_status::notRegistered;
+    if (!entry || isSwitchedOff(entry)) return login_item_status::notRegistered;
     return login_item_status::enabled;
 }
 
@@ -152,7 +136,9 @@ std::optional<PlatformError> XdgAutostartLoginItems::registerMainApp() {
     std::error_code error;
     std::filesystem::create_directories(path->parent_path(), error);
     if (error) return PlatformError{error.value(), error.message()};
-    return writeEntry(*path, desktopEntry(*environment_.executable));
+    // Atomically: a rewrite that fails leaves the entry there was, so launch at
+    // login never goes off because switching it on again failed.
+    return writeFileAtomically(*path, desktopEntry(*environment_.executable), random_);
 }
 
 void XdgAutostartLoginItems::unregisterMainApp(

@@ -2,6 +2,7 @@
 
 #include "platform/LoginItemService.h"
 #include "platform/PlatformError.h"
+#include "platform/Random.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace velomar {
 // Launch at login on a Linux desktop: an XDG autostart entry,
 // <config home>/autostart/<bundle identifier>.desktop, that starts this
 // executable. The entry counts as enabled while it exists and is not marked
-// Hidden=true (which is how desktops switch an entry off without deleting it).
+// Hidden=true or X-GNOME-Autostart-enabled=false (which is how desktops switch an
+// entry off without deleting it). The entry is replaced whole or not at all.
 // Thread safety: as `LoginItemService`; the file operations themselves may run on
 // any thread.
 class XdgAutostartLoginItems final : public LoginItemService {
@@ -33,11 +35,12 @@ public:
         Launcher launch;
     };
 
-    // This process's: config home from `variables`, the executable from
-    // /proc/self/exe, folders opened with xdg-open.
+    // This process's: config home from `variables`, the executable as
+    // runningExecutable() finds it, folders opened with xdg-open.
     static Environment currentEnvironment(const LinuxEnvironmentReader& variables);
 
-    XdgAutostartLoginItems(std::string bundleIdentifier, Environment environment);
+    // `random` names the temporary file an entry is written through.
+    XdgAutostartLoginItems(std::string bundleIdentifier, Environment environment, Random& random);
 
     // Absent when there is no config home.
     std::optional<std::filesystem::path> entryPath() const;
@@ -53,6 +56,7 @@ public:
 private:
     std::string bundleIdentifier_;
     Environment environment_;
+    Random& random_;
 };
 
 }  // namespace velomar

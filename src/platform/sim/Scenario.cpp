@@ -237,7 +237,7 @@ std::vector<std::pair<std::string, std::int32_t>> actions(const Json& j, const s
 StatusItemSetup statusItem(const Json& j, const std::string& path) {
     object(j, path,
            {"role", "title", "description", "help", "identifier", "width", "dx", "dy", "dwidth",
-            "dheight", "position", "size", "actions"});
+            "dheight", "position", "size", "actions", "menu", "icon"});
     StatusItemSetup item;
     if (j.contains("role")) item.role = attribute(j["role"], member(path, "role"));
     if (j.contains("title")) item.title = attribute(j["title"], member(path, "title"));
@@ -256,6 +256,8 @@ StatusItemSetup statusItem(const Json& j, const std::string& path) {
     if (j.contains("position")) item.position = geometry(j["position"], member(path, "position"));
     if (j.contains("size")) item.size = geometry(j["size"], member(path, "size"));
     if (j.contains("actions")) item.actions = actions(j["actions"], member(path, "actions"));
+    if (j.contains("menu")) item.menu = strings(j["menu"], member(path, "menu"));
+    if (j.contains("icon")) item.icon = optionalString(j["icon"], member(path, "icon"));
     return item;
 }
 
@@ -315,7 +317,8 @@ Screen screen(const Json& j, const std::string& path) {
 void parseSelf(const Json& j, const std::string& path, SelfSetup& s) {
     object(j, path,
            {"pid", "bundleIdentifier", "bundlePath", "version", "info", "arguments",
-            "preferredLanguages", "applicationSupport", "resourceDirectory", "trusted"});
+            "preferredLanguages", "applicationSupport", "resourceDirectory", "trusted",
+            "statusItemPlace"});
     if (j.contains("pid")) s.pid = pid(j["pid"], member(path, "pid"));
     if (j.contains("bundleIdentifier")) {
         s.bundleIdentifier =
@@ -344,6 +347,21 @@ void parseSelf(const Json& j, const std::string& path, SelfSetup& s) {
             optionalString(j["resourceDirectory"], member(path, "resourceDirectory"));
     }
     if (j.contains("trusted")) s.trusted = boolean(j["trusted"], member(path, "trusted"));
+    if (j.contains("statusItemPlace") && !j["statusItemPlace"].is_null()) {
+        const auto at = member(path, "statusItemPlace");
+        object(j["statusItemPlace"], at, {"leftOf"});
+        const auto left = member(at, "leftOf");
+        if (!j["statusItemPlace"].contains("leftOf")) fail(left, "missing");
+        const auto& of = object(j["statusItemPlace"]["leftOf"], left, {"pid", "item"});
+        if (!of.contains("pid")) fail(member(left, "pid"), "missing");
+        StatusItemPlace place;
+        place.leftOfPid = pid(of["pid"], member(left, "pid"));
+        if (of.contains("item")) {
+            place.leftOfItem = static_cast<int>(
+                integer(of["item"], member(left, "item"), 0, std::numeric_limits<int>::max()));
+        }
+        s.statusItemPlace = place;
+    }
 }
 
 WindowSetup window(const Json& j, const std::string& path) {
@@ -506,5 +524,9 @@ StatusItemSetup Scenario::parseStatusItem(std::string_view text) {
 Scenario Scenario::defaultDesktop() { return parse(embedded::defaultDesktopJson); }
 
 Scenario Scenario::externalDisplayDesktop() { return parse(embedded::externalDisplayJson); }
+
+Scenario Scenario::untrustedDesktop() { return parse(embedded::untrustedJson); }
+
+Scenario Scenario::crowdedNotchDesktop() { return parse(embedded::crowdedNotchJson); }
 
 }  // namespace velomar::sim

@@ -52,6 +52,11 @@ struct StatusItemSetup {
     GeometryAttribute size = GeometryAttribute::present;
     // Offered actions, in order, with the result code each answers.
     std::vector<std::pair<std::string, std::int32_t>> actions{{"AXPress", 0}};
+    // The entries of the menu a press opens; absent: the item's title and
+    // "Quit <application>".
+    std::optional<std::vector<std::string>> menu;
+    // Icon-theme name the item draws; absent: its application's icon.
+    std::optional<std::string> icon;
 };
 
 struct ApplicationSetup {
@@ -80,6 +85,13 @@ struct WindowSetup {
     std::vector<std::string> omitKeys;
 };
 
+// Where the system remembers a status item of this process, as it does once the
+// user has dragged it somewhere: just left of another application's item.
+struct StatusItemPlace {
+    ProcessID leftOfPid = 0;
+    int leftOfItem = 0;  // index among that application's status items
+};
+
 struct SelfSetup {
     ProcessID pid = 4242;
     std::optional<std::string> bundleIdentifier = std::string("app.velomar.Velomar");
@@ -94,6 +106,9 @@ struct SelfSetup {
     bool applicationSupportGiven = false;
     std::optional<std::string> resourceDirectory;
     bool trusted = true;
+    // The remembered place of this process's first status item (its own icon);
+    // absent: it enters at the left end like any new item.
+    std::optional<StatusItemPlace> statusItemPlace;
 };
 
 struct LoginSetup {
@@ -116,6 +131,10 @@ struct FaultSetup {
     bool processTapCreation = false;
     bool sessionTapCreation = false;
     bool runLoopSourceCreation = false;
+    // When set, this many more run-loop sources are created, then every creation fails.
+    std::optional<int> runLoopSourcesBeforeFailure;
+    // The cursor's place cannot be read: an event without a source is not created.
+    bool cursorLocationUnreadable = false;
     bool eventSourceCreation = false;
     bool eventCreation = false;
     bool statusItemCreation = false;
@@ -143,9 +162,13 @@ struct Scenario {
     // One application (the `applications[]` entry format) or one status item.
     static ApplicationSetup parseApplication(std::string_view json);
     static StatusItemSetup parseStatusItem(std::string_view json);
-    // The embedded default desktop and the same laptop with an external display.
+    // The embedded desktops: the default laptop, the same with an external display,
+    // one without the Accessibility permission, and one so crowded that a newly
+    // launched Velomar's icon lands behind the camera housing.
     static Scenario defaultDesktop();
     static Scenario externalDisplayDesktop();
+    static Scenario untrustedDesktop();
+    static Scenario crowdedNotchDesktop();
 };
 
 }  // namespace velomar::sim

@@ -221,8 +221,10 @@ AXError SimAccessibility::performAction(const ElementRef& ref, std::string_view 
         for (const auto& [name, code] : item->setup.actions) {
             if (name != action) continue;
             const auto result = static_cast<AXError>(code);
-            d.presses.push_back({element->pid(), d.itemIndex(item->key), std::string(action),
-                                 result, result == AXError::success});
+            const bool opened = result == AXError::success;
+            d.presses.push_back(
+                {element->pid(), d.itemIndex(item->key), std::string(action), result, opened});
+            if (opened) d.openMenuOf(item->key);
             return result;
         }
         return AXError::actionUnsupported;

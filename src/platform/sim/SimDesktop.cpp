@@ -16,6 +16,7 @@
 #include "platform/sim/SimWorldState.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velomar::sim {
 
@@ -24,7 +25,7 @@ namespace {
 std::shared_ptr<SimRunningApplication> makeObject(const std::shared_ptr<SimWorldState>& world,
                                                   const ApplicationSetup& setup) {
     std::optional<Image> icon;
-    if (setup.icon) icon = Image{*setup.icon};
+    if (setup.icon) icon = Image{*setup.icon, Size{}, false};
     return std::make_shared<SimRunningApplication>(world, setup.pid, setup.bundleIdentifier,
                                                    setup.name, icon);
 }
@@ -52,7 +53,7 @@ SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch,
       dispatch_(dispatch),
       ownRandom_(std::move(ownRandom)),
       random_(random != nullptr ? *random : *ownRandom_),
-      state_(std::make_shared<SimWorldState>(std::move(scenario), clock)) {
+      state_(std::make_shared<SimWorldState>(std::move(scenario), clock, dispatch.main())) {
     state_->with([&](SimWorldData& d) {
         for (auto& app : d.apps) app.object = makeObject(state_, app.setup);
     });
@@ -71,12 +72,20 @@ SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch,
 
 SimDesktop::~SimDesktop() = default;
 
-Platform SimDesktop::platform() { return platform(dispatch_); }
-
-Platform SimDesktop::platform(Dispatch& dispatch) {
-    return Platform{dispatch,     *accessibility_, *windowServer_, *events_,
+Platform SimDesktop::platform() {
+    return Platform{dispatch_,    *accessibility_, *windowServer_, *events_,
                     *input_,      *screens_,       *statusBar_,    *workspace_,
                     *loginItems_, *codeSigning_,   *process_,      random_};
+}
+
+// --- Change notifications ------------------------------------------------------------
+
+DesktopSubscription SimDesktop::subscribe(std::function<void(DesktopChanges)> observer) {
+    const auto& notifier = state_->notifier();
+    const auto token = notifier->subscribe(std::move(observer));
+    // Arms the wake-up for a timed change already waiting.
+    state_->with([](SimWorldData&) {});
+    return DesktopSubscription(notifier, token);
 }
 
 // --- Menu bar and windows ---------------------------------------------------------
@@ -131,6 +140,126 @@ bool SimDesktop::clickOwnStatusItem(std::size_t index) {
     return true;
 }
 
+std::vector<StatusWindowContent> SimDesktop::statusWindowContents() const {
+    return state_->with([](SimWorldData& d) {
+        auto content = [&](const StatusWindowState& w, bool isLifted) {
+            StatusWindowContent c;
+            c.window = d.info(w, isLifted);
+            if (w.own) {
+                c.application = "Velomar";
+                if (auto it = d.ownItems.find(w.itemKey); it != d.ownItems.end()) {
+                    c.title = it->second.title;
+                    if (it->second.image) c.icon = it->second.image->name;
+                }
+                return c;
+            }
+            AppState* app = nullptr;
+            if (const auto* item = d.findItem(w.itemKey, &app)) {
+                c.title = SimWorldData::shownText(item->setup.title);
+                c.icon = item->setup.icon ? item->setup.icon : app->setup.icon;
+                c.application = SimWorldData::applicationName(app->setup);
+            }
+            return c;
+        };
+        std::vector<StatusWindowContent> result;
+        result.reserve(d.menuBar.size() + d.lifted.size());
+        for (const auto& w : d.menuBar) result.push_back(content(w, false));
+        for (const auto& [id, w] : d.lifted) result.push_back(content(w, true));
+        return result;
+    });
+}
+
+// --- Status item menus ------------------------------------------------------------
+
+std::optional<OpenMenu> SimDesktop::openMenu() const {
+    return state_->with([](SimWorldData& d) -> std::optional<OpenMenu> {
+        if (!d.openMenu) return std::nullopt;
+        AppState* app = nullptr;
+        const auto* item = d.findItem(*d.openMenu, &app);
+        if (item == nullptr) return std::nullopt;
+        return OpenMenu{app->setup.pid, d.itemIndex(item->key), item->window,
+                        d.menuEntries(*app, *item)};
+    });
+}
+
+bool SimDesktop::openMenuOf(ProcessID appPid, int itemIndex) {
+    return state_->with([&](SimWorldData& d) {
+        const auto* item = itemAt(d, appPid, itemIndex);
+        // A hanging application answers no click, as it answers no Accessibility request.
+        const auto* app = d.runningApp(appPid);
+        return item != nullptr && app != nullptr && !app->setup.hangs && d.openMenuOf(item->key);
+    });
+}
+
+void SimDesktop::closeMenu() {
+    state_->with([](SimWorldData& d) { d.closeMenu(); });
+}
+
+// --- The person at the desktop ----------------------------------------------------
+
+namespace {
+
+// The process drawing the topmost status window under `location`, if any.
+std::optional<ProcessID> pressTarget(SimWorldData& d, Point location, WindowID& window) {
+    for (const auto& w : d.menuBar) {
+        const Rect& f = w.frame;
+        if (location.x >= f.minX() && location.x < f.maxX() && location.y >= f.minY() &&
+            location.y < f.maxY()) {
+            window = w.id;
+            return d.windowOwner(w);
+        }
+    }
+    return std::nullopt;
+}
+
+void deliverUserEvent(SimWorldData& d, ProcessID pid, const Event& event) {
+    if (pid != d.scenario.self.pid) {
+        const auto* app = d.runningApp(pid);
+        if (app == nullptr) return;
+    }
+    d.receive(pid, event, d.latest);
+}
+
+}  // namespace
+
+void SimDesktop::userMouseDown(Point location, EventFlags flags) {
+    state_->with([&](SimWorldData& d) {
+        d.cursor = location;
+        d.heldButtons |= 1u << static_cast<unsigned>(MouseButton::left);
+        d.modifierFlags = flags;
+        WindowID window = nullWindowID;
+        d.userPressTarget = pressTarget(d, location, window);
+        if (!d.userPressTarget) return;
+        Event event(EventType::leftMouseDown, location);
+        event.setFlags(flags);
+        event.setIntegerValueField(EventField::mouseEventWindowUnderMousePointer, window);
+        deliverUserEvent(d, *d.userPressTarget, event);
+    });
+}
+
+void SimDesktop::userMouseDragged(Point location) {
+    state_->with([&](SimWorldData& d) {
+        d.cursor = location;
+        if (!d.userPressTarget) return;
+        Event event(EventType::leftMouseDragged, location);
+        event.setFlags(d.modifierFlags);
+        deliverUserEvent(d, *d.userPressTarget, event);
+    });
+}
+
+void SimDesktop::userMouseUp(Point location) {
+    state_->with([&](SimWorldData& d) {
+        d.cursor = location;
+        d.heldButtons &= ~(1u << static_cast<unsigned>(MouseButton::left));
+        const EventFlags flags = std::exchange(d.modifierFlags, 0);
+        const auto target = std::exchange(d.userPressTarget, std::nullopt);
+        if (!target) return;
+        Event event(EventType::leftMouseUp, location);
+        event.setFlags(flags);
+        deliverUserEvent(d, *target, event);
+    });
+}
+
 double SimDesktop::menuBarHeight() const {
     return state_->with([](SimWorldData& d) { return d.menuBarHeight(); });
 }
@@ -170,6 +299,33 @@ void SimDesktop::launch(ApplicationSetup setup) {
         app.setup.statusItems.clear();
         d.addApp(std::move(app));
     });
+}
+
+std::vector<ApplicationInfo> SimDesktop::applications() const {
+    return state_->with([](SimWorldData& d) {
+        std::vector<ApplicationInfo> result;
+        result.reserve(d.apps.size());
+        for (const auto& app : d.apps) {
+            const auto& s = app.setup;
+            result.push_back({s.pid, SimWorldData::applicationName(s), app.running, s.hangs,
+                              s.ignoresEvents, s.refusesDrag});
+        }
+        return result;
+    });
+}
+
+bool SimDesktop::relaunch(ProcessID pid) {
+    auto setup = state_->with([&](SimWorldData& d) -> std::optional<ApplicationSetup> {
+        const auto* app = d.findApp(pid);
+        if (app == nullptr || app->running) return std::nullopt;
+        ApplicationSetup again = app->setup;
+        again.quitsAt.reset();  // it quit once already
+        for (const auto& item : app->items) again.statusItems.push_back(item.setup);
+        return again;
+    });
+    if (!setup) return false;
+    launch(std::move(*setup));
+    return true;
 }
 
 void SimDesktop::quit(ProcessID pid) {
@@ -217,6 +373,7 @@ void SimDesktop::setStatusItemAttribute(ProcessID pid, int itemIndex, std::strin
         if (target == nullptr)
             throw std::invalid_argument("setStatusItemAttribute: unknown attribute");
         *target = {std::move(value), false};
+        d.changed(desktop_change::windows);
     });
 }
 
@@ -236,14 +393,20 @@ void SimDesktop::setApplicationFaults(ProcessID pid, bool hangs, bool ignoresEve
             app->setup.hangs = hangs;
             app->setup.ignoresEvents = ignoresEvents;
             app->setup.refusesDrag = refusesDrag;
+            d.changed(desktop_change::applications);
         }
     });
 }
 
 // --- Screens ------------------------------------------------------------------------
 
+std::vector<Screen> SimDesktop::screens() const {
+    return state_->with([](SimWorldData& d) { return d.scenario.screens; });
+}
+
 void SimDesktop::setScreens(std::vector<Screen> screens) {
     state_->with([&](SimWorldData& d) {
+        d.changed(desktop_change::screens);
         d.scenario.screens = std::move(screens);
         d.relayout();
     });
@@ -252,6 +415,7 @@ void SimDesktop::setScreens(std::vector<Screen> screens) {
 
 void SimDesktop::addScreen(Screen screen) {
     state_->with([&](SimWorldData& d) {
+        d.changed(desktop_change::screens);
         d.scenario.screens.push_back(screen);
         d.relayout();
     });
@@ -262,6 +426,7 @@ void SimDesktop::removeScreen(std::size_t index) {
     const bool removed = state_->with([&](SimWorldData& d) {
         if (index >= d.scenario.screens.size()) return false;
         d.scenario.screens.erase(d.scenario.screens.begin() + static_cast<std::ptrdiff_t>(index));
+        d.changed(desktop_change::screens);
         d.relayout();
         return true;
     });
@@ -271,7 +436,15 @@ void SimDesktop::removeScreen(std::size_t index) {
 // --- Trust, input, cursor ------------------------------------------------------------
 
 void SimDesktop::setTrusted(bool trusted) {
-    state_->with([&](SimWorldData& d) { d.scenario.self.trusted = trusted; });
+    state_->with([&](SimWorldData& d) {
+        if (d.scenario.self.trusted == trusted) return;
+        d.scenario.self.trusted = trusted;
+        d.changed(desktop_change::trust);
+    });
+}
+
+bool SimDesktop::trusted() const {
+    return state_->with([](SimWorldData& d) { return d.scenario.self.trusted; });
 }
 
 Point SimDesktop::cursorLocation() const {
@@ -416,6 +589,26 @@ void SimDesktop::setApplicationSupport(std::optional<std::string> path) {
     state_->with([&](SimWorldData& d) {
         d.scenario.self.applicationSupport = std::move(path);
         d.scenario.self.applicationSupportGiven = true;
+    });
+}
+
+std::vector<SuppressionSetting> SimDesktop::suppressionSettings() const {
+    return state_->with([](SimWorldData& d) { return d.suppression; });
+}
+
+void SimDesktop::setOwnProcessIdentifier(ProcessID pid) {
+    state_->with([&](SimWorldData& d) {
+        if (d.findApp(pid) != nullptr) {
+            throw std::invalid_argument("process id " + std::to_string(pid) +
+                                        " belongs to an application of the desktop");
+        }
+        d.scenario.self.pid = pid;
+        for (auto& window : d.menuBar) {
+            if (window.own) window.appPid = pid;
+        }
+        for (auto& [id, window] : d.lifted) {
+            if (window.own) window.appPid = pid;
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimClock.h"
+#include "platform/sim/SimNotifier.h"
 
 #include <cstddef>
 #include <map>
@@ -65,6 +66,17 @@ struct ReceivedEvent {
     std::int64_t userData = 0;  // field 42
 };
 
+// One suppression setting made on an event source, in the order made.
+struct SuppressionSetting {
+    EventSourceStateID source = EventSourceStateID::hidSystemState;
+    // setLocalEventsSuppressionInterval, or else
+    // setLocalEventsFilterDuringSuppressionState.
+    std::optional<double> interval;
+    EventFilterMask filter = 0;
+    EventSuppressionState state = EventSuppressionState::suppressionInterval;
+    std::size_t postedBefore = 0;  // events posted before this setting was made
+};
+
 // One performed Accessibility action.
 struct PressRecord {
     ProcessID pid = 0;
@@ -74,12 +86,41 @@ struct PressRecord {
     bool menuOpened = false;
 };
 
+// What a status window shows: an application item's title (when it has one that is
+// not blank) or icon, one of our own items' button image name or title.
+struct StatusWindowContent {
+    StatusWindowInfo window;
+    std::string title;
+    std::optional<std::string> icon;  // icon-theme name, or the own button's image name
+    std::string application;          // the name a person knows the application by
+};
+
+// An open status item menu.
+struct OpenMenu {
+    ProcessID pid = 0;
+    int itemIndex = -1;
+    WindowID window = nullWindowID;
+    std::vector<std::string> entries;
+};
+
+// One application the desktop knows, running or quit.
+struct ApplicationInfo {
+    ProcessID pid = 0;
+    std::string name;
+    bool running = false;
+    bool hangs = false;
+    bool ignoresEvents = false;
+    bool refusesDrag = false;
+};
+
 // The simulated macOS desktop: one implementation of every platform interface over
 // one shared, thread-safe model of the desktop, plus the controls a test (or the
 // Linux desktop window) uses to change that desktop while the system runs.
 //
-// Thread safety: every method may be called from any thread. Tap callbacks and
-// screen observers run on the main scheduler of the Dispatch given at construction.
+// Thread safety: every method may be called from any thread. Tap callbacks, screen
+// observers, change observers, login completions and status item actions run on the
+// one main scheduler: that of the Dispatch given at construction, which platform()
+// hands out.
 class SimDesktop {
 public:
     // The platform's Random is `random` (it must outlive the desktop) or, without it,
@@ -92,8 +133,15 @@ public:
 
     // The services, with the construction-time Dispatch.
     Platform platform();
-    // The services, handing out `dispatch` as the platform's Dispatch.
-    Platform platform(Dispatch& dispatch);
+
+    // --- Change notifications --------------------------------------------------------
+    // Calls `observer` on the main scheduler, after the desktop's lock is released,
+    // with what changed: windows moved, items or applications came or went, a menu
+    // opened or closed, trust changed, a URL was opened, the screens changed. Changes
+    // up to one main-scheduler turn arrive as one call. While anyone is subscribed,
+    // timed scenario changes (quits, releases, slow pick-ups) happen at their time
+    // through a wake-up on the main scheduler, not at the next query.
+    DesktopSubscription subscribe(std::function<void(DesktopChanges)> observer);
 
     // --- Menu bar and windows -----------------------------------------------------
     // Status windows from right to left (the lifted one, if any, last).
@@ -107,6 +155,26 @@ public:
     // button's action runs on the main scheduler. False when there is no such item.
     bool clickOwnStatusItem(std::size_t index);
     double menuBarHeight() const;
+    // Every status window with what it shows, right to left (the lifted one last).
+    std::vector<StatusWindowContent> statusWindowContents() const;
+
+    // --- Status item menus ---------------------------------------------------------
+    // The menu an Accessibility press or a click opened, until it is closed.
+    std::optional<OpenMenu> openMenu() const;
+    // The user clicks an application's status item: its menu opens. False when
+    // there is no such item or its application hangs.
+    bool openMenuOf(ProcessID appPid, int itemIndex);
+    void closeMenu();
+
+    // --- The person at the desktop ----------------------------------------------------
+    // The left mouse button as a person uses it, in window-server coordinates. The
+    // press goes to the process that draws the status window under the pointer, and
+    // what follows to the same process until the release, exactly as a synthetic
+    // event posted to that process: a Command-drag picks an icon up and drops it.
+    // The button counts as held, and the keys as pressed, until the release.
+    void userMouseDown(Point location, EventFlags flags);
+    void userMouseDragged(Point location);
+    void userMouseUp(Point location);
     // Frame of an application's status item as the Accessibility interface reports it.
     std::optional<Rect> accessibilityFrame(ProcessID appPid, int itemIndex) const;
 
@@ -114,6 +182,10 @@ public:
     void launch(ApplicationSetup app);  // its items enter at the left end
     void quit(ProcessID pid);
     bool isRunning(ProcessID pid) const;
+    // Every application of the scenario and every one launched since, in that order.
+    std::vector<ApplicationInfo> applications() const;
+    // Launches a quit application again with the status items it had.
+    bool relaunch(ProcessID pid);
     // Adds an item at the left end of the menu bar; answers its index.
     int addStatusItem(ProcessID pid, StatusItemSetup item);
     void removeStatusItem(ProcessID pid, int itemIndex);
@@ -125,12 +197,14 @@ public:
     void setApplicationFaults(ProcessID pid, bool hangs, bool ignoresEvents, bool refusesDrag);
 
     // --- Screens ----------------------------------------------------------------------
+    std::vector<Screen> screens() const;
     void setScreens(std::vector<Screen> screens);
     void addScreen(Screen screen);
     void removeScreen(std::size_t index);
 
     // --- Trust, input, cursor ----------------------------------------------------------
     void setTrusted(bool trusted);
+    bool trusted() const;
     Point cursorLocation() const;  // window-server coordinates
     int cursorHideCount() const;   // > 0 while hidden
     std::vector<Point> warps() const;
@@ -148,6 +222,7 @@ public:
     std::size_t runLoopSourcesInRunLoop() const;
     std::size_t liveEventSources() const;
     std::size_t liveEvents() const;
+    std::vector<SuppressionSetting> suppressionSettings() const;
     void setFaults(FaultSetup faults);
     FaultSetup faults() const;
 
@@ -167,6 +242,12 @@ public:
     void setArguments(std::vector<std::string> arguments);
     void setPreferredLanguages(std::vector<std::string> languages);
     void setApplicationSupport(std::optional<std::string> path);
+    // Makes `pid` this process's own id (the scenario's "self"), so that a program
+    // whose real process stands in for the simulated one is known by its real id:
+    // its status windows are drawn by `pid`, the Accessibility answers for `pid` are
+    // its own. Throws std::invalid_argument when an application of the desktop has
+    // that id.
+    void setOwnProcessIdentifier(ProcessID pid);
 
     SimClock& clock() { return clock_; }
 

@@ -10,15 +10,23 @@ namespace {
 
 class SimEventSource final : public EventSource {
 public:
-    explicit SimEventSource(std::shared_ptr<SimCounters> counters)
-        : counters_(std::move(counters)) {
+    SimEventSource(EventSourceStateID state, std::shared_ptr<SimCounters> counters)
+        : state_(state), counters_(std::move(counters)) {
         ++counters_->eventSources;
     }
     ~SimEventSource() override { --counters_->eventSources; }
 
+    EventSourceStateID state() const { return state_; }
+
 private:
+    EventSourceStateID state_;
     std::shared_ptr<SimCounters> counters_;
 };
+
+EventSourceStateID stateOf(const EventSourceRef& source) {
+    const auto* sim = dynamic_cast<const SimEventSource*>(source.get());
+    return sim ? sim->state() : EventSourceStateID::hidSystemState;
+}
 
 class SimEventTap final : public EventTap {
 public:
@@ -179,11 +187,11 @@ PostedEvent logEntry(const Event& e) {
 SimEvents::SimEvents(std::shared_ptr<const SimWorldState> world, Scheduler& main)
     : world_(std::move(world)), main_(main) {}
 
-EventSourceRef SimEvents::createSource(EventSourceStateID) {
+EventSourceRef SimEvents::createSource(EventSourceStateID state) {
     if (world_->with([](SimWorldData& d) { return d.scenario.faults.eventSourceCreation; })) {
         return nullptr;
     }
-    return std::make_shared<SimEventSource>(world_->counters());
+    return std::make_shared<SimEventSource>(state, world_->counters());
 }
 
 EventRef SimEvents::makeEvent(EventType type, Point location, MouseButton button) {
@@ -205,17 +213,31 @@ EventRef SimEvents::createMouseEvent(const EventSourceRef&, EventType type, Poin
 
 EventRef SimEvents::createEvent(const EventSourceRef&) {
     auto cursor = world_->with([](SimWorldData& d) -> std::optional<Point> {
-        if (d.scenario.faults.eventCreation) return std::nullopt;
+        if (d.scenario.faults.eventCreation || d.scenario.faults.cursorLocationUnreadable) {
+            return std::nullopt;
+        }
         return d.cursor;
     });
     if (!cursor) return nullptr;
     return makeEvent(EventType::null, *cursor, MouseButton::left);
 }
 
-void SimEvents::setLocalEventsSuppressionInterval(const EventSourceRef&, double) {}
+void SimEvents::setLocalEventsSuppressionInterval(const EventSourceRef& source, double seconds) {
+    if (!source) return;
+    world_->with([&](SimWorldData& d) {
+        d.suppression.push_back({stateOf(source), seconds, 0,
+                                 EventSuppressionState::suppressionInterval, d.posted.size()});
+    });
+}
 
-void SimEvents::setLocalEventsFilterDuringSuppressionState(const EventSourceRef&, EventFilterMask,
-                                                           EventSuppressionState) {}
+void SimEvents::setLocalEventsFilterDuringSuppressionState(const EventSourceRef& source,
+                                                           EventFilterMask filter,
+                                                           EventSuppressionState state) {
+    if (!source) return;
+    world_->with([&](SimWorldData& d) {
+        d.suppression.push_back({stateOf(source), std::nullopt, filter, state, d.posted.size()});
+    });
+}
 
 void SimEvents::post(EventTapLocation location, const EventRef& event) {
     if (!event) return;
@@ -298,9 +320,12 @@ RunLoopSourceRef SimEvents::createRunLoopSource(const EventTapRef& tap, int) {
     const auto* t = dynamic_cast<const SimEventTap*>(tap.get());
     if (t == nullptr) return nullptr;
     auto id = world_->with([&](SimWorldData& d) -> std::optional<std::uint64_t> {
-        if (d.scenario.faults.runLoopSourceCreation || !d.taps.contains(t->id())) {
+        auto& before = d.scenario.faults.runLoopSourcesBeforeFailure;
+        if (d.scenario.faults.runLoopSourceCreation || (before && *before <= 0) ||
+            !d.taps.contains(t->id())) {
             return std::nullopt;
         }
+        if (before) --*before;
         const auto key = d.nextKey++;
         d.sources.emplace(key, SourceState{t->id(), false});
         return key;

@@ -5,6 +5,22 @@
 
 namespace velomar::sim {
 
+namespace {
+
+// The window our first status item is remembered beside; none once an item was
+// created, or when the scenario remembers no place or its neighbour is not there.
+WindowID rememberedNeighbour(SimWorldData& d) {
+    const auto& place = d.scenario.self.statusItemPlace;
+    if (d.ownItemCreated || !place) return nullWindowID;
+    const auto* app = d.runningApp(place->leftOfPid);
+    if (app == nullptr || place->leftOfItem >= static_cast<int>(app->items.size())) {
+        return nullWindowID;
+    }
+    return app->items[static_cast<std::size_t>(place->leftOfItem)].window;
+}
+
+}  // namespace
+
 SimStatusBar::SimStatusBar(std::shared_ptr<const SimWorldState> world) : world_(std::move(world)) {}
 
 double SimStatusBar::widthFor(double length) {
@@ -26,7 +42,9 @@ StatusItemRef SimStatusBar::createStatusItem(double length) {
         OwnItemState item;
         item.key = d.nextKey++;
         item.length = length;
-        item.window = d.addWindowAtLeftEnd(d.scenario.self.pid, item.key, true, widthFor(length));
+        item.window = d.addWindowLeftOf(rememberedNeighbour(d), d.scenario.self.pid, item.key, true,
+                                        widthFor(length));
+        d.ownItemCreated = true;
         const auto key = item.key;
         d.ownItems.emplace(key, std::move(item));
         return Created{key, !d.scenario.faults.statusItemButton};

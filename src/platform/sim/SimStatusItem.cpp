@@ -25,22 +25,25 @@ SimStatusBarButton::SimStatusBarButton(std::weak_ptr<const SimWorldState> world,
     : world_(std::move(world)), key_(key) {}
 
 void SimStatusBarButton::setImage(std::optional<Image> image) {
-    onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
+    onItem(world_, key_, [&](OwnItemState& s, SimWorldData& d) {
         s.image = image;
+        d.changed(desktop_change::windows);
         return 0;
     });
 }
 
 void SimStatusBarButton::setTitle(const std::string& title) {
-    onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
+    onItem(world_, key_, [&](OwnItemState& s, SimWorldData& d) {
         s.title = title;
+        d.changed(desktop_change::windows);
         return 0;
     });
 }
 
 void SimStatusBarButton::setEnabled(bool enabled) {
-    onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
+    onItem(world_, key_, [&](OwnItemState& s, SimWorldData& d) {
         s.enabled = enabled;
+        d.changed(desktop_change::windows);
         return 0;
     });
 }

@@ -18,7 +18,9 @@ public:
 
 private:
     std::shared_ptr<const SimWorldState> world_;
-    RunningApplicationRef self_;
+    // This process as last handed out; made anew when its id changes. Guarded by
+    // the world's lock.
+    mutable RunningApplicationRef self_;
 };
 
 }  // namespace velomar::sim

@@ -124,6 +124,7 @@ AppState& SimWorldData::addApp(AppState app) {
         indexApps();
     }
     if (app.running && app.setup.quitsAt) scheduleChange(start + *app.setup.quitsAt);
+    changed(desktop_change::applications);
     apps.push_back(std::move(app));
     appAt_[pid] = apps.size() - 1;
     indexItems(apps.back());
@@ -158,13 +159,28 @@ void SimWorldData::indexApps() {
 
 WindowID SimWorldData::addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own,
                                           double width) {
+    return addWindowLeftOf(nullWindowID, appPid, itemKey, own, width);
+}
+
+WindowID SimWorldData::addWindowLeftOf(WindowID neighbour, ProcessID appPid, std::uint64_t itemKey,
+                                       bool own, double width) {
     const WindowID id = nextWindow++;
-    menuBar.push_back({id, appPid, itemKey, own, width, {}});
+    auto at = menuBar.end();
+    // `menuBar` runs right to left: "left of" is the next position.
+    if (auto it = menuBarAt_.find(neighbour); it != menuBarAt_.end()) {
+        at = menuBar.begin() + static_cast<std::ptrdiff_t>(it->second) + 1;
+    }
+    menuBar.insert(at, {id, appPid, itemKey, own, width, {}});
     menuBarChanged();
     return id;
 }
 
 void SimWorldData::removeWindow(WindowID id) {
+    if (openMenu) {
+        if (const auto* item = findItem(*openMenu); item != nullptr && item->window == id) {
+            closeMenu();
+        }
+    }
     std::erase_if(menuBar, [id](const StatusWindowState& w) { return w.id == id; });
     lifted.erase(id);
     std::erase_if(liftedBy, [id](const auto& entry) { return entry.second == id; });
@@ -202,6 +218,7 @@ void SimWorldData::menuBarChanged() {
 void SimWorldData::relayout() {
     // Right to left from the primary screen's right edge. The camera housing is not
     // skipped: whatever lands on it is simply covered, as on the real menu bar.
+    changed(desktop_change::windows);
     double x = scenario.screens.empty() ? 0 : scenario.screens.front().frame.maxX();
     const double height = menuBarHeight();
     for (auto& w : menuBar) {
@@ -242,6 +259,41 @@ std::optional<Rect> SimWorldData::accessibilityFrame(const AppState&, const Item
                 w->frame.size.height + s.dheight);
 }
 
+std::string SimWorldData::shownText(const StatusItemSetup::Attribute& attribute) {
+    const auto* s = attribute.value ? attribute.value->string() : nullptr;
+    if (s == nullptr || s->find_first_not_of(' ') == std::string::npos) return {};
+    return *s;
+}
+
+std::string SimWorldData::applicationName(const ApplicationSetup& app) {
+    return app.name.value_or(app.bundleIdentifier.value_or("process " + std::to_string(app.pid)));
+}
+
+std::vector<std::string> SimWorldData::menuEntries(const AppState& app,
+                                                   const ItemState& item) const {
+    if (item.setup.menu) return *item.setup.menu;
+    const std::string name = applicationName(app.setup);
+    std::string title = shownText(item.setup.title);
+    if (title.empty()) title = shownText(item.setup.description);
+    if (title.empty()) title = name;
+    return {title, "Quit " + name};
+}
+
+bool SimWorldData::openMenuOf(std::uint64_t itemKey) {
+    if (findItem(itemKey) == nullptr) return false;
+    if (openMenu != itemKey) {
+        openMenu = itemKey;
+        changed(desktop_change::menus);
+    }
+    return true;
+}
+
+void SimWorldData::closeMenu() {
+    if (!openMenu) return;
+    openMenu.reset();
+    changed(desktop_change::menus);
+}
+
 void SimWorldData::quitApp(AppState& app) {
     app.running = false;
     // A drag lives in the process that holds it: one that quits lets go of the icon it
@@ -252,6 +304,7 @@ void SimWorldData::quitApp(AppState& app) {
         const Rect frame = lifted.at(held->second).frame;
         drop(pid, {frame.midX(), frame.midY()});
     }
+    changed(desktop_change::applications);
     for (auto& item : app.items) {
         if (item.window != nullWindowID) removeWindow(item.window);
         item.window = nullWindowID;
@@ -265,7 +318,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
                         event.integerValueField(EventField::eventSourceUserData)});
     switch (event.type()) {
         case EventType::leftMouseDown: {
-            if ((event.flags() & event_flag::command) == 0) return;
+            if ((event.flags() & event_flag::command) == 0 || !stampedFor(pid, event)) return;
             if (liftedBy.contains(pid) || pendingLifts.contains(pid)) return;
             const auto target = static_cast<WindowID>(
                 event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
@@ -279,6 +332,7 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
                 if (app == nullptr || app->setup.refusesDrag) return;
                 delay = app->setup.pickUpDelay;
             }
+            liftStamps[pid] = event.integerValueField(EventField::eventSourceUserData);
             if (delay > Duration::zero()) {
                 pendingLifts[pid] = {target, now + delay, event.location()};
                 scheduleChange(now + delay);
@@ -293,16 +347,48 @@ void SimWorldData::receive(ProcessID pid, const Event& event, TimePoint now) {
             auto& w = lifted.at(it->second);
             w.frame.origin = {event.location().x - w.width / 2,
                               event.location().y - w.frame.size.height / 2};
+            changed(desktop_change::windows);
             return;
         }
-        case EventType::leftMouseUp:
+        case EventType::leftMouseUp: {
             // A release before a slow application got hold of the icon drops nothing.
             pendingLifts.erase(pid);
-            if (liftedBy.contains(pid)) drop(pid, event.location());
+            if (!liftedBy.contains(pid)) return;
+            // A synthetic release must be stamped like the press, carry no flags, a stamp
+            // of its own, and name a window there is (the drop's target or the icon
+            // itself): a release the status bar cannot place leaves the icon on the
+            // pointer. The user's own release drops it wherever the pointer is.
+            const auto target = static_cast<WindowID>(
+                event.integerValueField(EventField::mouseEventWindowUnderMousePointer));
+            const std::int64_t stamp = event.integerValueField(EventField::eventSourceUserData);
+            if (synthetic(event) && (event.flags() != 0 || !stampedFor(pid, event) ||
+                                     stamp == liftStamps[pid] || window(target) == nullptr)) {
+                return;
+            }
+            liftStamps.erase(pid);
+            drop(pid, event.location());
             return;
+        }
         default:
             return;
     }
+}
+
+bool SimWorldData::synthetic(const Event& event) {
+    return event.integerValueField(EventField::eventSourceUserData) != 0;
+}
+
+bool SimWorldData::stampedFor(ProcessID pid, const Event& event) const {
+    const std::int64_t window =
+        event.integerValueField(EventField::mouseEventWindowUnderMousePointer);
+    // The user's own events come from the window server, which fills in field 91 alone.
+    if (!synthetic(event)) return window != 0;
+    return window != 0 &&
+           event.integerValueField(
+               EventField::mouseEventWindowUnderMousePointerThatCanHandleThisEvent) == window &&
+           event.integerValueField(EventField::mouseEventWindowNumber) == window &&
+           event.integerValueField(EventField::eventTargetUnixProcessID) == pid &&
+           event.integerValueField(EventField::eventSourceUserData) != 0;
 }
 
 void SimWorldData::lift(ProcessID pid, WindowID id, Point location) {

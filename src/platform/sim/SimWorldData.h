@@ -3,6 +3,7 @@
 #include "platform/Events.h"
 #include "platform/Image.h"
 #include "platform/Screens.h"
+#include "platform/sim/DesktopChange.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -109,6 +110,7 @@ struct SimWorldData {
     std::vector<std::pair<WindowID, WindowSetup>> otherWindows;
     std::map<WindowID, StatusWindowState> lifted;
     std::map<ProcessID, WindowID> liftedBy;         // receiving process → lifted window
+    std::map<ProcessID, std::int64_t> liftStamps;   // field 42 of the press that lifted it
     std::map<ProcessID, PendingLift> pendingLifts;  // receiving process → lift to come
     // Handed-out elements, one per status item and one per extras menu bar, so that
     // the same element compares equal across requests.
@@ -127,19 +129,35 @@ struct SimWorldData {
     unsigned heldButtons = 0;
     std::map<unsigned, TimePoint> buttonReleases;  // button bit → release time
     EventFlags modifierFlags = 0;
+    // The process a person's mouse press went to, until the release.
+    std::optional<ProcessID> userPressTarget;
 
     // Logs.
     std::vector<PostedEvent> posted;
     std::vector<ReceivedEvent> received;
+    std::vector<SuppressionSetting> suppression;
     std::vector<PressRecord> presses;
     std::vector<std::string> openedURLs;
     int loginSettingsOpened = 0;
+
+    // The status item whose menu is open (its key), if any.
+    std::optional<std::uint64_t> openMenu;
+    // Whether this process has created a status item yet: only the first one, its
+    // own icon, takes the place the system remembered for it.
+    bool ownItemCreated = false;
+
+    // What changed since the last announcement; SimWorldState takes it after each
+    // access and tells the observers.
+    DesktopChanges changes = 0;
+    void changed(DesktopChanges what) { changes |= what; }
 
     // Applies everything due by `now` (quits, button releases, slow pick-ups).
     void catchUp(TimePoint now);
     // A timed change now waits for `at`; `catchUp` looks at the timed changes only
     // once the clock reaches the earliest time announced.
     void scheduleChange(TimePoint at);
+    // The earliest time a timed change may be due (max: none).
+    TimePoint nextChange() const { return nextChange_; }
 
     AppState* findApp(ProcessID pid);  // running or not
     const AppState* findApp(ProcessID pid) const;
@@ -160,6 +178,10 @@ struct SimWorldData {
 
     // Creates a window for an item and puts it at the left end.
     WindowID addWindowAtLeftEnd(ProcessID appPid, std::uint64_t itemKey, bool own, double width);
+    // Creates a window for an item just left of another status window; at the left
+    // end when that window is not in the menu bar.
+    WindowID addWindowLeftOf(WindowID neighbour, ProcessID appPid, std::uint64_t itemKey, bool own,
+                             double width);
     void removeWindow(WindowID id);
     void setWindowWidth(WindowID id, double width);
     // Lays the menu bar out again, after a change of its windows or of the screens.
@@ -173,8 +195,24 @@ struct SimWorldData {
     ProcessID windowOwner(const StatusWindowState& w) const;
     std::optional<Rect> accessibilityFrame(const AppState& app, const ItemState& item) const;
 
+    // A text attribute as the menu bar shows it: empty unless a string that is not blank.
+    static std::string shownText(const StatusItemSetup::Attribute& attribute);
+    // The name a person knows an application by: its name, else its bundle identifier.
+    static std::string applicationName(const ApplicationSetup& app);
+    // The entries of an item's menu: the scenario's, else its title and "Quit <name>".
+    std::vector<std::string> menuEntries(const AppState& app, const ItemState& item) const;
+    // Opens the menu of an item (closing any other); false for an unknown key.
+    bool openMenuOf(std::uint64_t itemKey);
+    void closeMenu();
+
     // Drag physics, for an event that reached process `pid`.
     void receive(ProcessID pid, const Event& event, TimePoint now);
+    // A synthetic event carries a stamp in field 42; the user's own events do not.
+    static bool synthetic(const Event& event);
+    // Whether a mouse event to `pid` carries the stamps a status bar acts on: for a
+    // synthetic event one window in fields 91, 92 and 51 and `pid` in field 40; for
+    // the user's own, a window in field 91.
+    bool stampedFor(ProcessID pid, const Event& event) const;
     void quitApp(AppState& app);
 
 private:

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/Popover.h"
+#include "discovery/DiscoveredItem.h"
+#include "hidden/HiddenSectionController.h"
+#include "model/MenuModel.h"
+#include "platform/Application.h"
+#include "platform/Platform.h"
+#include "platform/StatusBar.h"
+#include "platform/Task.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velomar {
+
+class VelomarStorage;
+
+// The application's own logic: it makes the process a menu-bar accessory, builds
+// the one model, puts our square status item into the menu bar and shows the panel
+// in a transient popover under it. It also bridges the model's hide/show requests
+// to the hidden section, closing the panel while an icon moves and showing it
+// again afterwards.
+//
+// Main thread only. Every closure it lends the model, the hidden section or the
+// status item holds it weakly and does nothing once it is gone (a hide/show
+// request then answers `notReadyMessage`).
+class AppDelegate final : public ApplicationDelegate, public PopoverDelegate {
+public:
+    static constexpr Size panelSize{380, 540};
+    static constexpr Size statusImageSize{20, 20};
+    static constexpr std::string_view markImageName = "velomar:mark";
+    static constexpr std::string_view showOption = "--show";
+    // Between a finished move and showing the panel again, so the menu bar settles.
+    static constexpr Duration reshowDelay = std::chrono::milliseconds(150);
+    static constexpr std::string_view notReadyMessage = "Velomar hazır değil.";
+
+    // `platform`, `storage` and `application` must outlive the delegate. The
+    // hidden section starts observing the screens now; everything else waits for
+    // launch.
+    AppDelegate(Platform& platform, VelomarStorage& storage, Application& application,
+                std::unique_ptr<Popover> popover);
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    void applicationDidFinishLaunching() override;
+    bool applicationShouldHandleReopen(bool hasVisibleWindows) override;
+    void applicationDidBecomeActive() override;
+    void popoverDidClose() override;
+
+    // The status item's action: opens the panel or closes it.
+    void toggle();
+
+    // Absent until launch has finished (or when the status bar refused the item).
+    const StatusItemRef& statusItem() const { return statusItem_; }
+    Popover& popover() { return *popover_; }
+    MenuModel* model() { return model_.get(); }
+    HiddenSectionController& hiddenSection() { return hiddenSection_; }
+
+private:
+    using Weak = std::weak_ptr<AppDelegate*>;
+
+    static AppDelegate* lock(const Weak& weak);
+    static Task<void> changeVisibility(Weak weak, DiscoveredItem item, bool hide,
+                                       MenuModel::VisibilityCompletion done);
+    StatusBarButton* button() const;
+    void showPopover(StatusBarButton& button);
+
+    Platform& platform_;
+    VelomarStorage& storage_;
+    Application& application_;
+
+    StatusItemRef statusItem_;
+    std::unique_ptr<Popover> popover_;
+    std::unique_ptr<MenuModel> model_;
+    HiddenSectionController hiddenSection_;
+
+    // What the lent closures hold weakly; reset first thing in the destructor.
+    std::shared_ptr<AppDelegate*> self_;
+};
+
+}  // namespace velomar

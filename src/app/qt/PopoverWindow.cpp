@@ -1,0 +1,84 @@
+#include "app/qt/PopoverWindow.h"
+
+#include "app/qt/PopoverPlacement.h"
+
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velomar {
+
+PopoverWindow::PopoverWindow(AnchorLocator locateAnchor, ContentFactory makeContent,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Popup),
+      locateAnchor_(std::move(locateAnchor)),
+      makeContent_(std::move(makeContent)) {
+    setObjectName("velomarPopover");
+    setAccessibleName("Velomar");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+PopoverWindow::~PopoverWindow() {
+    // Going away is not a close the delegate has to hear about.
+    delegate_ = nullptr;
+}
+
+void PopoverWindow::setContentSize(Size size) {
+    setFixedSize(static_cast<int>(std::lround(size.width)),
+                 static_cast<int>(std::lround(size.height)));
+}
+
+void PopoverWindow::setBehavior(PopoverBehavior /*behavior*/) {
+    // A Qt popup is always transient: a click outside it or Escape closes it.
+}
+
+void PopoverWindow::setDelegate(PopoverDelegate* delegate) { delegate_ = delegate; }
+
+void PopoverWindow::setContent(MenuModel& model) {
+    delete content_.widget;
+    content_ = makeContent_(model, this);
+    if (content_.widget != nullptr) layout()->addWidget(content_.widget);
+}
+
+bool PopoverWindow::isShown() const { return isVisible(); }
+
+void PopoverWindow::show(StatusBarButton& button, RectEdge /*preferredEdge*/) {
+    // Only the bottom edge is used: the status item sits at the top of the screen.
+    std::optional<QRect> anchor = locateAnchor_(button);
+    if (!anchor) return;
+    QScreen* screen = QGuiApplication::screenAt(anchor->center());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(*anchor);
+    setGeometry(placeBelow(*anchor, size(), available));
+    QWidget::show();
+    raise();
+    activateWindow();
+    if (content_.focusSearchField) content_.focusSearchField();
+}
+
+void PopoverWindow::performClose() {
+    if (isVisible()) close();
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (delegate_ != nullptr) delegate_->popoverDidClose();
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent* event) {
+    // The panel's own widgets may leave Escape unhandled; it closes the popover.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        performClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace velomar

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/Popover.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace velomar {
+
+// The panel a popover window holds, and how to give its search field the keys.
+struct PopoverContent {
+    QWidget* widget = nullptr;
+    std::function<void()> focusSearchField;
+};
+
+// The popover as a Qt popup window: it closes on Escape and on a click outside it,
+// as a transient popover does, and every close, however it came, reaches the
+// delegate. It opens below the button's bounds, kept on the screen, with the
+// search field focused.
+class PopoverWindow final : public QWidget, public Popover {
+public:
+    // The button's bounds in global Qt coordinates; absent while it is in no window.
+    using AnchorLocator = std::function<std::optional<QRect>(StatusBarButton&)>;
+    // Builds the panel over the model as a child of `parent`.
+    using ContentFactory = std::function<PopoverContent(MenuModel& model, QWidget* parent)>;
+
+    PopoverWindow(AnchorLocator locateAnchor, ContentFactory makeContent,
+                  QWidget* parent = nullptr);
+    ~PopoverWindow() override;
+
+    void setContentSize(Size size) override;
+    void setBehavior(PopoverBehavior behavior) override;
+    void setDelegate(PopoverDelegate* delegate) override;
+    void setContent(MenuModel& model) override;
+    bool isShown() const override;
+    void show(StatusBarButton& button, RectEdge preferredEdge) override;
+    void performClose() override;
+
+    QWidget* content() const { return content_.widget; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    AnchorLocator locateAnchor_;
+    ContentFactory makeContent_;
+    PopoverContent content_;
+    PopoverDelegate* delegate_ = nullptr;
+};
+
+}  // namespace velomar

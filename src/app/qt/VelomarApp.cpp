@@ -1,0 +1,155 @@
+#include "app/qt/VelomarApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/qt/PanelPlaceholder.h"
+#include "app/qt/PopoverWindow.h"
+#include "app/qt/QtApplication.h"
+#include "app/qt/QtDispatch.h"
+#include "app/qt/SingleInstance.h"
+#include "app/qt/TerminationSignals.h"
+#include "platform/linux/LinuxEnvironmentReader.h"
+#include "platform/realtime/SystemRandom.h"
+#include "platform/sim/RealTimeClock.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimDesktop.h"
+#include "settings/VelomarStorage.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velomar {
+
+namespace {
+
+// The panel inside the popover.
+using PanelView = PanelPlaceholder;
+
+constexpr int exitMalformedDesktop = 2;
+constexpr int exitInstanceUnreachable = 1;
+
+void printError(const std::string& line) { std::fprintf(stderr, "velomar: %s\n", line.c_str()); }
+
+// The desktop named by VELOMAR_DESKTOP, else the embedded default; absent after
+// reporting a file that cannot be used.
+std::optional<sim::Scenario> loadDesktop() {
+    const char* file = std::getenv(VelomarApp::desktopVariable);
+    if (file == nullptr || *file == '\0') return sim::Scenario::defaultDesktop();
+    const std::string prefix = std::string(VelomarApp::desktopVariable) + " " + file + ": ";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        printError(prefix + "cannot be read");
+        return std::nullopt;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        return sim::Scenario::parse(text);
+    } catch (const sim::ScenarioError& error) {
+        printError(prefix + error.what());
+    }
+    return std::nullopt;
+}
+
+// The button's bounds on the primary display, read as the simulated desktop's
+// primary screen: the same top-left origin, one point to one pixel.
+std::optional<QRect> anchorOnPrimaryScreen(Screens& screens, StatusBarButton& button) {
+    const std::optional<Rect> frame = button.windowFrame();
+    const std::vector<Screen> all = screens.screens();
+    if (!frame || all.empty()) return std::nullopt;
+    const double top = all.front().frame.maxY();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QPoint origin = primary != nullptr ? primary->geometry().topLeft() : QPoint();
+    return QRect(origin.x() + static_cast<int>(frame->minX()),
+                 origin.y() + static_cast<int>(top - frame->maxY()),
+                 static_cast<int>(frame->width()), static_cast<int>(frame->height()));
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace
+
+int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
+    const std::vector<std::string> arguments = argumentsOf(argc, argv);
+    // Qt sees only the program's name: "--show" is the one start option, and Qt's
+    // own options (-platform, -style, ...) are ignored like any other argument.
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
+    QApplication::setApplicationName("velomar");
+    // The panel is the only window; closing it must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::optional<sim::Scenario> scenario = loadDesktop();
+    if (!scenario) return exitMalformedDesktop;
+
+    SingleInstance instance(SingleInstance::defaultFolder());
+    switch (instance.claim()) {
+        case SingleInstance::Claim::primary:
+            break;
+        case SingleInstance::Claim::handedOver:
+            return 0;
+        case SingleInstance::Claim::unreachable:
+            printError("another instance is running but does not answer");
+            return exitInstanceUnreachable;
+    }
+    TerminationSignals termination([] { QCoreApplication::exit(0); });
+
+    const LinuxEnvironmentReader environment(LinuxEnvironmentReader::currentVariables());
+    // The program keeps its files where a Linux desktop keeps application data; only a
+    // scenario that names its own folder (or none) overrides that.
+    if (!scenario->self.applicationSupportGiven) {
+        if (const auto dataHome = environment.dataHome()) {
+            scenario->self.applicationSupport = dataHome->string();
+        }
+        scenario->self.applicationSupportGiven = true;
+    }
+
+    QtDispatch dispatch;
+    sim::RealTimeClock clock;
+    // The desktop is simulated, but the names of temporary files must not repeat
+    // from one run to the next.
+    SystemRandom random;
+    sim::SimDesktop desktop(std::move(*scenario), clock, dispatch, random);
+    // The process itself is real: its arguments and the user's languages.
+    desktop.setArguments(arguments);
+    const std::vector<std::string> languages = environment.preferredLanguages();
+    if (!languages.empty()) desktop.setPreferredLanguages(languages);
+    Platform platform = desktop.platform();
+    VelomarStorage storage(platform.process, platform.random);
+    QtApplication application;
+
+    auto owned = std::make_unique<PopoverWindow>(
+        [&platform](StatusBarButton& button) {
+            return anchorOnPrimaryScreen(platform.screens, button);
+        },
+        [&platform, &application](MenuModel& model, QWidget* parent) {
+            auto* view = new PanelView(model, platform.process, parent);
+            view->setQuitHandler([&application] { application.terminate(); });
+            return PopoverContent{view, [view] { view->focusSearchField(); }};
+        });
+
+    int status = 0;
+    {
+        PopoverWindow& popover = *owned;
+        AppDelegate delegate(platform, storage, application, std::move(owned));
+        application.setDelegate(&delegate);
+        instance.onReopen = [&application] { application.reopen(); };
+        application.finishLaunching();
+        if (hooks.launched) hooks.launched(delegate, dispatch.main(), popover);
+        status = QApplication::exec();
+        instance.onReopen = nullptr;
+        application.setDelegate(nullptr);
+    }
+    return status;
+}
+
+}  // namespace velomar

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "desktop/DesktopMapping.h"
+#include "desktop/DesktopScene.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace velomar::sim {
+class SimDesktop;
+}
+
+namespace velomar::desktop {
+
+// The simulated Mac's screens as a person sees them: wallpaper, menu bar, the
+// status windows where the window server has them, the camera housings and an
+// open status item menu. Clicks go where they would on a Mac: Velomar's icon runs
+// its action, another icon opens its menu, a Command-drag (Ctrl or Meta here)
+// picks an icon up and drops it, moved by the desktop's own physics.
+class DesktopView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesktopView(sim::SimDesktop& desktop, QWidget* parent = nullptr);
+
+    // Reads the desktop again and repaints.
+    void refresh();
+    // Draws at `scale` view pixels per point (1: full size).
+    void setScale(double scale);
+
+    const DesktopScene& scene() const { return scene_; }
+    const DesktopMapping& mapping() const { return mapping_; }
+    // Where the open menu is drawn, in view pixels; empty without one.
+    QRectF menuRect() const;
+    QRectF menuEntryRect(int index) const;
+
+    QSize sizeHint() const override;
+
+    // The colour of the menu bar's text and template images.
+    static QColor barTextColor();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void paintScreen(QPainter& p, const Rect& screen, int index) const;
+    void paintItem(QPainter& p, const sim::StatusWindowContent& item) const;
+    void paintMenu(QPainter& p) const;
+    QFont barFont() const;
+    std::optional<int> menuEntryAt(QPointF position) const;
+    void chooseMenuEntry(int index);
+    void click(const sim::StatusWindowContent& item);
+
+    sim::SimDesktop& desktop_;
+    DesktopScene scene_;
+    DesktopMapping mapping_;
+    double scale_ = 1;
+    bool dragging_ = false;
+};
+
+}  // namespace velomar::desktop

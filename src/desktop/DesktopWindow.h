@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Rect.h"
+#include "platform/sim/SimNotifier.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <cstddef>
+
+namespace velomar::sim {
+class SimDesktop;
+}
+
+namespace velomar::desktop {
+
+class AccessibilitySettingsWindow;
+class DesktopMenu;
+class DesktopView;
+
+// The simulated Mac in a window, for a person to see and use on Linux: the desktop
+// view, scaled to fit the display, a "Desktop" menu to change the desktop by hand,
+// and the Accessibility settings window, shown when the program opens its URL.
+// Repaints whenever the desktop announces a change. Main thread only; `desktop`
+// must outlive the window.
+class DesktopWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* accessibilityPrivacyURL =
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+    explicit DesktopWindow(sim::SimDesktop& desktop, QWidget* parent = nullptr);
+    ~DesktopWindow() override;
+
+    // A window-server rectangle (a status item button's frame) in global screen
+    // pixels, so a popup can be placed under it.
+    QRect globalRectOf(const velomar::Rect& windowServerRect) const;
+
+    // Scales the desktop down, never up, so the window fits into `available` pixels.
+    void fitTo(QSize available);
+
+    DesktopView* view() const { return view_; }
+    DesktopMenu* desktopMenu() const { return menu_; }
+    // Null until the program first opens the Accessibility settings.
+    AccessibilitySettingsWindow* settingsWindow() const { return settings_; }
+
+    // The window as it looks now, for pictures.
+    QImage picture();
+
+private:
+    void desktopChanged(sim::DesktopChanges changes);
+    void showAccessibilitySettings();
+    void refit();
+
+    sim::SimDesktop& desktop_;
+    DesktopView* view_;
+    DesktopMenu* menu_;
+    AccessibilitySettingsWindow* settings_ = nullptr;
+    QSize available_;
+    std::size_t urlsSeen_ = 0;
+    sim::DesktopSubscription subscription_;
+};
+
+}  // namespace velomar::desktop

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace velomar::test {
+
+// The one QApplication of a test program, made on first use (offscreen, as CTest
+// sets QT_QPA_PLATFORM).
+inline QApplication& qtApplication() {
+    static int argc = 1;
+    static char name[] = "velomar_app_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+// Runs the event loop until `done` holds or `timeoutMs` has passed; answers `done()`.
+// For flows that really go through the system (sockets, processes, Qt's timers).
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A widget below `root` with this accessible name, as a screen reader finds it.
+template <typename T = QWidget>
+T* findByAccessibleName(QWidget* root, const QString& name) {
+    for (T* widget : root->findChildren<T*>()) {
+        if (widget->accessibleName() == name) return widget;
+    }
+    return nullptr;
+}
+
+}  // namespace velomar::test
