@@ -1,0 +1,187 @@
+#include "views/Symbols.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <utility>
+
+namespace velomar::Symbols {
+namespace {
+
+struct Mapping {
+    std::string_view symbol;
+    const char* theme;  // null: drawn here
+};
+
+constexpr std::array<Mapping, 18> mappings{{
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"magnifyingglass", "system-search-symbolic"},
+    {"xmark.circle.fill", "edit-clear-symbolic"},
+    {"xmark.circle", "window-close-symbolic"},
+    {"ellipsis", "view-more-horizontal-symbolic"},
+    {"tray", "mail-inbox-symbolic"},
+    {"gearshape", "emblem-system-symbolic"},
+    {"square.grid.2x2.fill", "view-app-grid-symbolic"},
+    {"eye", "view-reveal-symbolic"},
+    {"eye.slash", "view-conceal-symbolic"},
+    {"chevron.right", "go-next-symbolic"},
+    {"chevron.left", "go-previous-symbolic"},
+    {"star", "non-starred-symbolic"},
+    {"star.fill", "starred-symbolic"},
+    {"menubar.arrow.down.rectangle", nullptr},
+    {"1.circle", nullptr},
+    {"2.circle", nullptr},
+    {"3.circle", nullptr},
+}};
+
+const Mapping* find(std::string_view symbol) {
+    for (const Mapping& mapping : mappings) {
+        if (mapping.symbol == symbol) return &mapping;
+    }
+    return nullptr;
+}
+
+// Symbolic icons come from the Adwaita theme whatever theme the desktop names, so
+// the panel looks the same everywhere.
+QIcon themeIcon(const QString& name) {
+    static const bool themeReady = [] {
+        if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName("Adwaita");
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName("Adwaita");
+        return true;
+    }();
+    (void)themeReady;
+    QIcon icon = QIcon::fromTheme(name);
+    // The inbox tray is missing from some Adwaita versions; its nearest neighbour.
+    if (icon.isNull() && name == QLatin1String("mail-inbox-symbolic")) {
+        icon = QIcon::fromTheme(QStringLiteral("folder-open-symbolic"));
+    }
+    return icon;
+}
+
+QPixmap tint(QPixmap pixmap, const QColor& colour) {
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+void drawNumberedCircle(QPainter& painter, const QRectF& square, int number, const QColor& colour) {
+    const qreal side = square.width();
+    QPen pen(colour, std::max<qreal>(1.0, side * 0.08));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = pen.widthF() / 2 + side * 0.04;
+    painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, qRound(side * 0.58)));
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.drawText(square, Qt::AlignCenter, QString::number(number));
+}
+
+// A menu bar above a window with an arrow pointing down into it.
+void drawMenuBarArrow(QPainter& painter, const QRectF& square, const QColor& colour) {
+    const qreal s = square.width();
+    const qreal line = std::max<qreal>(1.0, s * 0.055);
+    QPen pen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF frame(square.x() + s * 0.06, square.y() + s * 0.14, s * 0.88, s * 0.72);
+    painter.drawRoundedRect(frame, s * 0.1, s * 0.1);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(frame.x(), frame.y(), frame.width(), s * 0.17), s * 0.1, s * 0.1);
+    painter.fillPath(bar, colour);
+    const qreal cx = frame.center().x();
+    const qreal top = frame.y() + s * 0.28;
+    const qreal bottom = frame.bottom() - s * 0.12;
+    painter.drawLine(QPointF(cx, top), QPointF(cx, bottom));
+    painter.drawPolyline(QPolygonF{QPointF(cx - s * 0.14, bottom - s * 0.14), QPointF(cx, bottom),
+                                   QPointF(cx + s * 0.14, bottom - s * 0.14)});
+}
+
+QRectF fittedSquare(const QRectF& target) {
+    const qreal side = std::min(target.width(), target.height());
+    return {target.center().x() - side / 2, target.center().y() - side / 2, side, side};
+}
+
+}  // namespace
+
+std::optional<QString> themeName(std::string_view symbol) {
+    const Mapping* mapping = find(symbol);
+    if (!mapping || !mapping->theme) return std::nullopt;
+    return QString::fromLatin1(mapping->theme);
+}
+
+bool known(std::string_view symbol) { return find(symbol) != nullptr; }
+
+QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal devicePixelRatio) {
+    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do.
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(QLatin1String(symbol.data(), qsizetype(symbol.size())))
+                            .arg(side)
+                            .arg(colour.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+
+    const int pixels = std::max(1, qRound(side * devicePixelRatio));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    if (auto name = themeName(symbol)) {
+        const QIcon icon = themeIcon(*name);
+        if (!icon.isNull()) {
+            QPainter painter(&result);
+            icon.paint(&painter, result.rect());
+            painter.end();
+            result = tint(result, colour);
+        }
+    } else {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF square(0, 0, pixels, pixels);
+        if (symbol == "menubar.arrow.down.rectangle") {
+            drawMenuBarArrow(painter, square, colour);
+        } else if (symbol.size() == 8 && symbol.substr(1) == ".circle") {
+            drawNumberedCircle(painter, square, symbol[0] - '0', colour);
+        }
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, result);
+    return result;
+}
+
+void paint(QPainter& painter, const QRectF& target, std::string_view symbol, const QColor& colour) {
+    const QRectF square = fittedSquare(target);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap picture = pixmap(symbol, qRound(square.width()), colour, ratio);
+    painter.drawPixmap(square.topLeft(), picture);
+}
+
+bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image) {
+    if (image.name.empty()) return false;
+    const QString name = QString::fromStdString(image.name);
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(name);
+    if (found == icons.end()) {
+        QIcon icon;
+        if (QFileInfo(name).isAbsolute() || name.contains(QLatin1Char('/'))) {
+            if (QFileInfo::exists(name)) icon = QIcon(name);
+        } else {
+            icon = themeIcon(name);
+        }
+        found = icons.insert(name, icon);
+    }
+    if (found->isNull()) return false;
+    const QRect rect = target.toAlignedRect();
+    found->paint(&painter, rect, Qt::AlignCenter);
+    return true;
+}
+
+}  // namespace velomar::Symbols
