@@ -1,11 +1,13 @@
 #include "views/Symbols.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 #include <array>
 #include <utility>
@@ -46,19 +48,54 @@ const Mapping* find(std::string_view symbol) {
     return nullptr;
 }
 
-// Symbolic icons come from the Adwaita theme whatever theme the desktop names, so
-// the panel looks the same everywhere.
-QIcon themeIcon(const QString& name) {
-    static const bool themeReady = [] {
-        if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName("Adwaita");
-        if (QIcon::themeName().isEmpty()) QIcon::setThemeName("Adwaita");
+// The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
+// names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
+// Without a desktop platform theme (offscreen, a bare X server) Qt searches no system
+// folder for icon themes; the XDG data folders are where they live.
+void prepareThemeSearch() {
+    static const bool prepared = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& data :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = data + QStringLiteral("/icons");
+            if (!paths.contains(icons) && QFileInfo(icons).isDir()) paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
-    (void)themeReady;
-    QIcon icon = QIcon::fromTheme(name);
+    (void)prepared;
+}
+
+QIcon adwaitaIcon(const QString& name) {
+    prepareThemeSearch();
+    static QHash<QString, QIcon> icons;
+    if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
+    QIcon icon;
+    for (const QString& root : QIcon::themeSearchPaths()) {
+        const QDir theme(root + QStringLiteral("/Adwaita"));
+        if (!theme.exists()) continue;
+        for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir sized(theme.filePath(size));
+            for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir folder(sized.filePath(context));
+                for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
+                    const QString file = folder.filePath(name + extension);
+                    if (QFileInfo::exists(file)) icon.addFile(file);
+                }
+            }
+        }
+        if (!icon.isNull()) break;
+    }
+    icons.insert(name, icon);
+    return icon;
+}
+
+QIcon themeIcon(const QString& name) {
+    QIcon icon = adwaitaIcon(name);
     // The inbox tray is missing from some Adwaita versions; its nearest neighbour.
     if (icon.isNull() && name == QLatin1String("mail-inbox-symbolic")) {
-        icon = QIcon::fromTheme(QStringLiteral("folder-open-symbolic"));
+        icon = adwaitaIcon(QStringLiteral("folder-open-symbolic"));
     }
     return icon;
 }
@@ -174,7 +211,10 @@ bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image) 
         if (QFileInfo(name).isAbsolute() || name.contains(QLatin1Char('/'))) {
             if (QFileInfo::exists(name)) icon = QIcon(name);
         } else {
-            icon = themeIcon(name);
+            // An application's own icon comes from the desktop's theme first.
+            prepareThemeSearch();
+            icon = QIcon::fromTheme(name);
+            if (icon.isNull()) icon = adwaitaIcon(name);
         }
         found = icons.insert(name, icon);
     }
