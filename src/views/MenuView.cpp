@@ -4,10 +4,12 @@
 #include "model/MenuModel.h"
 #include "views/ItemListAccessibility.h"
 #include "views/ItemListScreen.h"
+#include "views/ItemListView.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
 #include "views/PermissionScreen.h"
 #include "views/RoleLabel.h"
+#include "views/ScrollBarLook.h"
 #include "views/SettingsScreen.h"
 #include "views/Spinner.h"
 #include "views/StatusDot.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -183,6 +186,8 @@ void MenuView::sync() {
 
     const PanelColors colours = PanelColors::from(palette());
     const qreal ratio = devicePixelRatioF();
+    ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
+    ScrollBarLook::apply(*permission_->verticalScrollBar(), colours);
     appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
     subtitle_->showText(q(model_.tr("Menü çubuğunuz, tek listede.")));
     scanProgress_->setVisible(model_.scanning());

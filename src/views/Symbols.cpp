@@ -23,8 +23,8 @@ struct Mapping {
 constexpr std::array<Mapping, 18> mappings{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
-    {"xmark.circle.fill", "edit-clear-symbolic"},
-    {"xmark.circle", "window-close-symbolic"},
+    {"xmark.circle.fill", nullptr},
+    {"xmark.circle", nullptr},
     {"ellipsis", "view-more-horizontal-symbolic"},
     {"tray", "mail-inbox-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
@@ -121,6 +121,35 @@ void drawNumberedCircle(QPainter& painter, const QRectF& square, int number, con
     painter.drawText(square, Qt::AlignCenter, QString::number(number));
 }
 
+// A circle with a cross: filled with the cross cut out, or outlined around the cross.
+void drawCrossedCircle(QPainter& painter, const QRectF& square, bool filled, const QColor& colour) {
+    const qreal s = square.width();
+    const qreal line = std::max<qreal>(1.0, s * 0.09);
+    const QRectF circle = square.adjusted(s * 0.06, s * 0.06, -s * 0.06, -s * 0.06);
+    const QPointF centre = circle.center();
+    const qreal arm = s * 0.17;
+    QPainterPath cross;
+    cross.moveTo(centre + QPointF(-arm, -arm));
+    cross.lineTo(centre + QPointF(arm, arm));
+    cross.moveTo(centre + QPointF(arm, -arm));
+    cross.lineTo(centre + QPointF(-arm, arm));
+    QPen pen(colour, line, Qt::SolidLine, Qt::RoundCap);
+    if (filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(circle);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        pen.setWidthF(line * 1.2);
+        painter.strokePath(cross, pen);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return;
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    painter.strokePath(cross, pen);
+}
+
 // A menu bar above a window with an arrow pointing down into it.
 void drawMenuBarArrow(QPainter& painter, const QRectF& square, const QColor& colour) {
     const qreal s = square.width();
@@ -182,7 +211,9 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal de
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         const QRectF square(0, 0, pixels, pixels);
-        if (symbol == "menubar.arrow.down.rectangle") {
+        if (symbol == "xmark.circle.fill" || symbol == "xmark.circle") {
+            drawCrossedCircle(painter, square, symbol == "xmark.circle.fill", colour);
+        } else if (symbol == "menubar.arrow.down.rectangle") {
             drawMenuBarArrow(painter, square, colour);
         } else if (symbol.size() == 8 && symbol.substr(1) == ".circle") {
             drawNumberedCircle(painter, square, symbol[0] - '0', colour);

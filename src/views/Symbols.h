@@ -16,7 +16,9 @@ namespace velomar::Symbols {
 
 // The freedesktop icon-theme name that stands for a symbol name ("eye", "gearshape", ...);
 // absent for the symbols the theme lacks, which are drawn ("1.circle", "2.circle",
-// "3.circle", "menubar.arrow.down.rectangle") and for unknown names.
+// "3.circle", "menubar.arrow.down.rectangle", and the circled crosses "xmark.circle"
+// and "xmark.circle.fill", which Adwaita has only as a backspace key and a bare cross)
+// and for unknown names.
 std::optional<QString> themeName(std::string_view symbol);
 // True when `symbol` is one of the names the panel uses.
 bool known(std::string_view symbol);

@@ -67,7 +67,7 @@ void PanelScene::scan() {
 
 void PanelScene::settle() {
     for (int round = 0; round < 4; ++round) {
-        world_->runUntilIdle();
+        if (!holdWork_) world_->runUntilIdle();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }

@@ -27,9 +27,12 @@ public:
     void scan();
     // Lets the model's queued work and the panel's sync run.
     void settle();
+    // Runs only the panel's own events from now on, so queued work (a scan) stays pending.
+    void holdWork() { holdWork_ = true; }
     QImage render();
 
 private:
+    bool holdWork_ = false;
     std::unique_ptr<test::SimWorld> world_;
     std::unique_ptr<VelomarStorage> storage_;
     std::unique_ptr<MenuModel> model_;

@@ -12,7 +12,8 @@
 namespace velomar::shots {
 namespace {
 
-// A menu bar worth showing: icons, one without, a long name, a hidden item.
+// A menu bar worth showing: icons, one without, a long name, and a hidden item (its
+// frame lies off every screen).
 constexpr std::string_view desktop = R"({"applications":[
   {"pid":101,"bundleIdentifier":"com.example.clock","name":"Saat","icon":"preferences-system-time","statusItems":[{"title":"Saat"}]},
   {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","icon":"network-wireless","statusItems":[{"title":"Ağ durumu"}]},
@@ -20,19 +21,11 @@ constexpr std::string_view desktop = R"({"applications":[
   {"pid":104,"bundleIdentifier":"com.example.terminal","name":"Terminal","icon":"utilities-terminal","statusItems":[{"title":"Oturumlar"}]},
   {"pid":105,"bundleIdentifier":"com.example.sync","name":"Bulut Eşitleme","statusItems":[{"title":"Eşitleme durumu"}]},
   {"pid":106,"bundleIdentifier":"com.example.long","name":"Çok Uzun Adlı Bir Menü Çubuğu Yardımcı Uygulaması","icon":"preferences-desktop-display","statusItems":[{"title":"Ekranlar, çözünürlük ve gece vardiyası ayarları burada"}]},
-  {"pid":107,"bundleIdentifier":"com.example.volume","name":"Ses","icon":"audio-volume-high","statusItems":[{"title":"Ses düzeyi"}]}
+  {"pid":107,"bundleIdentifier":"com.example.volume","name":"Ses","icon":"audio-volume-high","statusItems":[{"title":"Ses düzeyi","dx":-3000}]}
 ]})";
 
 const std::string clockID = "com.example.clock|Saat|0";
 const std::string terminalID = "com.example.terminal|Oturumlar|0";
-const std::string volumeID = "com.example.volume|Ses düzeyi|0";
-
-const DiscoveredItem* find(MenuModel& model, const std::string& id) {
-    for (const DiscoveredItem& item : model.items()) {
-        if (item.record.id == id) return &item;
-    }
-    return nullptr;
-}
 
 Shot panel(QString name, std::string_view scenario, std::function<void(PanelScene&)> pose) {
     return {std::move(name), [scenario, pose](const ShotOptions& options) {
@@ -46,9 +39,6 @@ void scannedWithFavourites(PanelScene& scene) {
     scene.scan();
     scene.model().favorite(clockID);
     scene.model().favorite(terminalID);
-    if (const DiscoveredItem* volume = find(scene.model(), volumeID)) {
-        scene.model().toggleVisibility(*volume);
-    }
     scene.settle();
 }
 
@@ -72,15 +62,14 @@ std::vector<Shot> panelShots() {
         scene.model().setHiddenOnly(true);
     }));
     shots.push_back(panel("panel-empty-scanning", "{}", [](PanelScene& scene) {
+        scene.holdWork();
         scene.model().refresh();  // the scan is queued, not run
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
     }));
     shots.push_back(panel("panel-empty", "{}", [](PanelScene& scene) { scene.scan(); }));
     shots.push_back(panel("panel-search", desktop, [](PanelScene& scene) {
         scannedWithFavourites(scene);
         scene.model().setQuery("s");
-        scene.model().setError("Simge taşınamadı.");
+        scene.model().setError("Simge şu anda taşınamıyor. Listeyi yenileyin.");
     }));
     shots.push_back(panel("panel-search-nothing-found", desktop, [](PanelScene& scene) {
         scannedWithFavourites(scene);

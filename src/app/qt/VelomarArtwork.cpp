@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace velomar::VelomarArtwork {
@@ -99,12 +101,19 @@ void draw(QPainter& painter, const QRectF& target, bool appIcon, const QColor& t
         const qreal ratio = picture.devicePixelRatio();
         const QRect crop(qRound(sourceCrop.x() * ratio), qRound(sourceCrop.y() * ratio),
                          qRound(sourceCrop.width() * ratio), qRound(sourceCrop.height() * ratio));
+        // Scaled down once with area averaging: a bilinear draw from 540 pixels to a few
+        // dozen leaves the edges ragged.
+        const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const qreal zoom = scale * std::max(std::abs(painter.transform().m11()), 1e-3);
+        const QSize pixels(std::max(1, qRound(w * zoom)), std::max(1, qRound(h * zoom)));
+        QImage scaled =
+            picture.copy(crop).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setOpacity(1.0);
         if (appIcon) {
-            painter.drawImage(place, picture, crop);
+            painter.drawImage(place, scaled);
         } else {
-            painter.drawImage(place, tinted(picture, crop, templateTint));
+            painter.drawImage(place, tinted(scaled, scaled.rect(), templateTint));
         }
     }
     painter.restore();
