@@ -44,25 +44,33 @@ void ItemListModel::update(std::vector<RowValues> rows, bool visibilityDisabled,
     if (!sameIdentities(rows)) {
         beginResetModel();
         rows_ = std::move(rows);
-        rowOf_.clear();
-        rowOf_.reserve(rows_.size());
-        for (std::size_t index = 0; index < rows_.size(); ++index) {
-            rowOf_.try_emplace(rows_[index].item.record.id, static_cast<int>(index));
-        }
+        reindex();
         endResetModel();
         return;
     }
     if (everyRow) {
         rows_ = std::move(rows);
+        reindex();
         if (!rows_.empty()) emit dataChanged(index(0), index(size() - 1));
         return;
     }
     // Only the rows that really changed, each as its own range, so only they repaint.
+    std::vector<int> changed;
     for (std::size_t at = 0; at < rows.size(); ++at) {
         if (rows[at] == rows_[at]) continue;
         rows_[at] = std::move(rows[at]);
-        const QModelIndex changed = index(static_cast<int>(at));
-        emit dataChanged(changed, changed);
+        changed.push_back(static_cast<int>(at));
+    }
+    if (changed.empty()) return;
+    reindex();
+    for (int at : changed) emit dataChanged(index(at), index(at));
+}
+
+void ItemListModel::reindex() {
+    rowOf_.clear();
+    rowOf_.reserve(rows_.size());
+    for (std::size_t at = 0; at < rows_.size(); ++at) {
+        rowOf_.try_emplace(rows_[at].item.record.id, static_cast<int>(at));
     }
 }
 

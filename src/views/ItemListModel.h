@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
 
 private:
     bool sameIdentities(const std::vector<RowValues>& rows) const;
+    void reindex();
 
     std::vector<RowValues> rows_;
-    std::unordered_map<std::string, int> rowOf_;
+    // Views into rows_' identities, rebuilt whenever rows_ is replaced.
+    std::unordered_map<std::string_view, int> rowOf_;
     bool visibilityDisabled_ = false;
     AppLanguage language_ = AppLanguage::turkish();
 };

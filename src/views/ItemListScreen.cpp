@@ -164,14 +164,16 @@ bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ItemListScreen::syncList() {
-    const std::vector<DiscoveredItem> visible = model_.visible();
+    std::vector<DiscoveredItem> visible = model_.visible();
     std::vector<RowValues> rows;
     rows.reserve(visible.size());
     const std::optional<std::string>& moving = model_.movingID();
-    for (const DiscoveredItem& item : visible) {
-        RowValues row{item, model_.favorites().contains(item.record.id), model_.isHidden(item),
-                      moving && *moving == item.record.id};
-        rows.push_back(std::move(row));
+    for (DiscoveredItem& item : visible) {
+        const bool favorite = model_.favorites().contains(item.record.id);
+        const bool hidden = model_.isHidden(item);
+        const bool isMoving = moving && *moving == item.record.id;
+        // Moved, not copied: at thousands of rows the copies are most of a keystroke.
+        rows.push_back(RowValues{std::move(item), favorite, hidden, isMoving});
     }
     const bool visibilityDisabled = model_.scanning() || moving.has_value();
     listModel_->update(std::move(rows), visibilityDisabled, model_.language());

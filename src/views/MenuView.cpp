@@ -188,7 +188,10 @@ void MenuView::sync() {
     const qreal ratio = devicePixelRatioF();
     ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
     ScrollBarLook::apply(*permission_->verticalScrollBar(), colours);
-    appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
+    if (iconRatio_ != ratio) {
+        iconRatio_ = ratio;
+        appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
+    }
     subtitle_->showText(q(model_.tr("Menü çubuğunuz, tek listede.")));
     scanProgress_->setVisible(model_.scanning());
     refreshButton_->setVisible(!model_.scanning());
@@ -214,7 +217,11 @@ void MenuView::sync() {
                                        : q(model_.tr("İzin bekleniyor")));
 
     setNames(*gearButton_, q(model_.tr("Ayarlar")));
-    gearButton_->setIcon(QIcon(Symbols::pixmap("gearshape", 16, colours.secondary, ratio)));
+    if (gearColour_ != colours.secondary || gearRatio_ != ratio) {
+        gearColour_ = colours.secondary;
+        gearRatio_ = ratio;
+        gearButton_->setIcon(QIcon(Symbols::pixmap("gearshape", 16, colours.secondary, ratio)));
+    }
     settingsAction_->setText(q(model_.tr("Ayarlar…")));
     accessibilityAction_->setText(q(model_.tr("Erişilebilirlik ayarları")));
     quitAction_->setText(q(model_.tr("Velomar’dan çık")));

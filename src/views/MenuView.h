@@ -2,6 +2,7 @@
 
 #include "model/ChangeSignal.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +61,11 @@ private:
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;
     int syncCount_ = 0;
+
+    // What the pictures were last drawn for; they are redrawn only when it changes.
+    qreal iconRatio_ = 0;
+    QColor gearColour_;
+    qreal gearRatio_ = 0;
 
     QLabel* appIcon_ = nullptr;
     RoleLabel* subtitle_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/qt/VelomarArtwork.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,20 @@ QImage tinted(const QImage& picture, const QRect& crop, const QColor& tint) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(mask.rect(), tint);
     return mask;
+}
+
+// The crop at a pixel size, kept per picture and size: copying and scaling the large
+// picture on every paint would cost far more than the drawing itself.
+QImage scaledMark(const QImage& picture, const QRect& crop, const QSize& pixels) {
+    static QHash<QString, QImage> cache;
+    const QString key =
+        QStringLiteral("%1/%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
+    if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+    QImage scaled =
+        picture.copy(crop).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cache.size() > 64) cache.clear();
+    cache.insert(key, scaled);
+    return scaled;
 }
 
 // Paints the icon at whatever size and resolution Qt asks for, so it stays crisp.
@@ -106,8 +121,7 @@ void draw(QPainter& painter, const QRectF& target, bool appIcon, const QColor& t
         const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         const qreal zoom = scale * std::max(std::abs(painter.transform().m11()), 1e-3);
         const QSize pixels(std::max(1, qRound(w * zoom)), std::max(1, qRound(h * zoom)));
-        QImage scaled =
-            picture.copy(crop).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = scaledMark(picture, crop, pixels);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setOpacity(1.0);
         if (appIcon) {
