@@ -10,7 +10,6 @@ namespace velomar {
 
 Spinner::Spinner(QWidget* parent) : QWidget(parent) {
     setFixedSize(16, 16);
-    setAccessibleName(QStringLiteral("progress"));
 }
 
 void Spinner::paint(QPainter& painter, const QRectF& target, qreal phase, const QColor& colour) {
