@@ -160,7 +160,8 @@ QWidget* MenuView::buildFooter() {
 void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 void MenuView::focusSearchField() {
-    sync();
+    // The screen must be current before the field can take the focus.
+    syncIfPending();
     if (middle_->currentWidget() == content_)
         content_->searchField().setFocus(Qt::PopupFocusReason);
 }
@@ -173,7 +174,11 @@ void MenuView::changeEvent(QEvent* event) {
 void MenuView::scheduleSync() {
     if (syncPending_) return;
     syncPending_ = true;
-    QMetaObject::invokeMethod(this, &MenuView::sync, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MenuView::syncIfPending, Qt::QueuedConnection);
+}
+
+void MenuView::syncIfPending() {
+    if (syncPending_) sync();
 }
 
 void MenuView::sync() {

@@ -54,6 +54,8 @@ private:
     QWidget* buildHeader();
     QWidget* buildFooter();
     void scheduleSync();
+    // Runs a scheduled sync now (or when its turn comes), and only once.
+    void syncIfPending();
     void sync();
 
     MenuModel& model_;

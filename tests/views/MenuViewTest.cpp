@@ -189,6 +189,13 @@ TEST_F(MenuViewTest, SeveralChangesOfOneTurnSyncOnce) {
     model->setError("x");
     settle();
     EXPECT_EQ(view->syncCount(), before + 1);
+
+    // Showing the panel brings it up to date at once, and the scheduled sync is not repeated.
+    model->setHiddenOnly(false);
+    view->focusSearchField();
+    EXPECT_EQ(view->syncCount(), before + 2);
+    settle();
+    EXPECT_EQ(view->syncCount(), before + 2);
 }
 
 TEST_F(MenuViewTest, GearMenuOpensSettingsAndQuits) {
