@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -55,6 +56,7 @@ void PopoverWindow::show(StatusBarButton& button, RectEdge /*preferredEdge*/) {
     QScreen* screen = QGuiApplication::screenAt(anchor->center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(*anchor);
+    anchor_ = *anchor;
     setGeometry(placeBelow(*anchor, size(), available));
     QWidget::show();
     raise();
@@ -79,6 +81,17 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PopoverWindow::mousePressEvent(QMouseEvent* event) {
+    // A click on the status item closes the popover as any click outside does; Qt
+    // would then hand the same click to the status item, whose action would open
+    // the popover again at once.
+    if (!rect().contains(event->position().toPoint()) &&
+        anchor_.contains(event->globalPosition().toPoint())) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QWidget::mousePressEvent(event);
 }
 
 }  // namespace velomar

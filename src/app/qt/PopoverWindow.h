@@ -44,12 +44,15 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     AnchorLocator locateAnchor_;
     ContentFactory makeContent_;
     PopoverContent content_;
     PopoverDelegate* delegate_ = nullptr;
+    // Where the status item button was when the popover last opened, in global pixels.
+    QRect anchor_;
 };
 
 }  // namespace velomar

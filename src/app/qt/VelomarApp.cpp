@@ -1,22 +1,27 @@
 #include "app/qt/VelomarApp.h"
 
 #include "app/AppDelegate.h"
-#include "app/qt/PanelPlaceholder.h"
 #include "app/qt/PopoverWindow.h"
 #include "app/qt/QtApplication.h"
 #include "app/qt/QtDispatch.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TerminationSignals.h"
+#include "desktop/DesktopWindow.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
+#include "platform/linux/LinuxProcessEnvironment.h"
+#include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/realtime/SystemRandom.h"
 #include "platform/sim/RealTimeClock.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 #include "settings/VelomarStorage.h"
+#include "views/MenuView.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +36,7 @@ namespace velomar {
 namespace {
 
 // The panel inside the popover.
-using PanelView = PanelPlaceholder;
+using PanelView = MenuView;
 
 constexpr int exitMalformedDesktop = 2;
 constexpr int exitInstanceUnreachable = 1;
@@ -58,18 +63,17 @@ std::optional<sim::Scenario> loadDesktop() {
     return std::nullopt;
 }
 
-// The button's bounds on the primary display, read as the simulated desktop's
-// primary screen: the same top-left origin, one point to one pixel.
-std::optional<QRect> anchorOnPrimaryScreen(Screens& screens, StatusBarButton& button) {
+// The button's bounds where the desktop window draws them. The button reports its
+// window's frame in screen coordinates (origin bottom-left); the window draws in
+// window-server coordinates (origin top-left of the first screen).
+std::optional<QRect> anchorInDesktopWindow(Screens& screens, const desktop::DesktopWindow& window,
+                                           StatusBarButton& button) {
     const std::optional<Rect> frame = button.windowFrame();
     const std::vector<Screen> all = screens.screens();
     if (!frame || all.empty()) return std::nullopt;
     const double top = all.front().frame.maxY();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QPoint origin = primary != nullptr ? primary->geometry().topLeft() : QPoint();
-    return QRect(origin.x() + static_cast<int>(frame->minX()),
-                 origin.y() + static_cast<int>(top - frame->maxY()),
-                 static_cast<int>(frame->width()), static_cast<int>(frame->height()));
+    return window.globalRectOf(
+        Rect{frame->minX(), top - frame->maxY(), frame->width(), frame->height()});
 }
 
 std::vector<std::string> argumentsOf(int argc, char** argv) {
@@ -103,33 +107,41 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     }
     TerminationSignals termination([] { QCoreApplication::exit(0); });
 
-    const LinuxEnvironmentReader environment(LinuxEnvironmentReader::currentVariables());
-    // The program keeps its files where a Linux desktop keeps application data; only a
-    // scenario that names its own folder (or none) overrides that.
-    if (!scenario->self.applicationSupportGiven) {
-        if (const auto dataHome = environment.dataHome()) {
-            scenario->self.applicationSupport = dataHome->string();
-        }
-        scenario->self.applicationSupportGiven = true;
-    }
-
     QtDispatch dispatch;
     sim::RealTimeClock clock;
-    // The desktop is simulated, but the names of temporary files must not repeat
-    // from one run to the next.
+    // Temporary file names must not repeat from one run to the next.
     SystemRandom random;
     sim::SimDesktop desktop(std::move(*scenario), clock, dispatch, random);
-    // The process itself is real: its arguments and the user's languages.
-    desktop.setArguments(arguments);
-    const std::vector<std::string> languages = environment.preferredLanguages();
-    if (!languages.empty()) desktop.setPreferredLanguages(languages);
-    Platform platform = desktop.platform();
+    // The simulated Mac stands in for what macOS provides; the process, its files
+    // and launch at login are this Linux machine's own.
+    LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
+    desktop.setOwnProcessIdentifier(process.processIdentifier());
+    const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
+    XdgAutostartLoginItems loginItems(LinuxProcessEnvironment::bundleIdentifierValue,
+                                      XdgAutostartLoginItems::currentEnvironment(variables),
+                                      random);
+    const Platform simulated = desktop.platform();
+    Platform platform{simulated.dispatch,
+                      simulated.accessibility,
+                      simulated.windowServer,
+                      simulated.events,
+                      simulated.input,
+                      simulated.screens,
+                      simulated.statusBar,
+                      simulated.workspace,
+                      loginItems,
+                      simulated.codeSigning,
+                      process,
+                      random};
     VelomarStorage storage(platform.process, platform.random);
     QtApplication application;
 
+    desktop::DesktopWindow desktopWindow(desktop);
+    desktopWindow.show();
+
     auto owned = std::make_unique<PopoverWindow>(
-        [&platform](StatusBarButton& button) {
-            return anchorOnPrimaryScreen(platform.screens, button);
+        [&platform, &desktopWindow](StatusBarButton& button) {
+            return anchorInDesktopWindow(platform.screens, desktopWindow, button);
         },
         [&platform, &application](MenuModel& model, QWidget* parent) {
             auto* view = new PanelView(model, platform.process, parent);

@@ -1,0 +1,185 @@
+#include "views/ItemListView.h"
+
+#include "views/ItemListModel.h"
+#include "views/MenuRow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimerEvent>
+
+namespace velomar {
+
+ItemListView::ItemListView(ItemListModel& model, QWidget* parent)
+    : QListView(parent), model_(model), delegate_(new MenuRow(*this)) {
+    setModel(&model_);
+    setItemDelegate(delegate_);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);
+    verticalScrollBar()->setSingleStep(MenuRow::rowHeight / 2);
+
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ItemListView::restoreCurrent);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ItemListView::followMoving);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &ItemListView::followMoving);
+}
+
+std::optional<int> ItemListView::hoveredRow() const {
+    if (!hoveredID_) return std::nullopt;
+    return model_.rowOf(*hoveredID_);
+}
+
+void ItemListView::setFocusedControl(RowControl control) {
+    if (control == focusedControl_) return;
+    focusedControl_ = control;
+    if (currentIndex().isValid()) updateRow(currentIndex().row());
+}
+
+QRect ItemListView::controlRect(int row, RowControl control) const {
+    return MenuRow::buttonRects(visualRect(model_.index(row))).operator[](control).toRect();
+}
+
+void ItemListView::press(int row, RowControl control) {
+    if (row < 0 || row >= model_.size() || !MenuRow::enabled(model_, row, control)) return;
+    // A copy: the action may change the model, and with it this row.
+    const RowValues values = model_.row(row);
+    emit controlPressed(values, control);
+}
+
+void ItemListView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            if (!current.isValid()) break;
+            const int step = event->key() == Qt::Key_Right ? 1 : -1;
+            int at = static_cast<int>(focusedControl_);
+            // Skips what cannot be pressed now (the eye of a moving row, and so on).
+            for (int next = at + step; next >= 0 && next < 4; next += step) {
+                if (MenuRow::enabled(model_, current.row(), rowControls[next])) {
+                    at = next;
+                    break;
+                }
+            }
+            setFocusedControl(rowControls[at]);
+            event->accept();
+            return;
+        }
+        case Qt::Key_Space:
+            if (current.isValid()) press(current.row(), focusedControl_);
+            event->accept();
+            return;
+        default:
+            break;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool ItemListView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+        case QEvent::HoverEnter: {
+            const QPoint position = event->type() == QEvent::MouseMove
+                                        ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                        : static_cast<QHoverEvent*>(event)->position().toPoint();
+            const QModelIndex index = indexAt(position);
+            const bool onRow =
+                index.isValid() && position.y() < visualRect(index).top() + MenuRow::rowHeight;
+            setHovered(onRow ? std::optional(model_.row(index.row()).item.record.id)
+                             : std::nullopt);
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+            setHovered(std::nullopt);
+            break;
+        default:
+            break;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void ItemListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    if (!currentIndex().isValid() && model_.size() > 0) {
+        setCurrentIndex(model_.index(0));
+        focusedControl_ = RowControl::open;
+    }
+    if (currentIndex().isValid()) updateRow(currentIndex().row());
+}
+
+void ItemListView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    if (currentIndex().isValid()) updateRow(currentIndex().row());
+}
+
+void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    currentID_ =
+        current.isValid() ? std::optional(model_.row(current.row()).item.record.id) : std::nullopt;
+    if (previous.isValid()) updateRow(previous.row());
+    if (current.isValid()) {
+        // The focused control carries over where it can still be pressed.
+        if (!MenuRow::enabled(model_, current.row(), focusedControl_)) {
+            focusedControl_ = MenuRow::enabled(model_, current.row(), RowControl::open)
+                                  ? RowControl::open
+                                  : RowControl::favorite;
+        }
+        updateRow(current.row());
+    }
+}
+
+void ItemListView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != spinnerTimer_.timerId()) return QListView::timerEvent(event);
+    for (int row = 0; row < model_.size(); ++row) {
+        if (model_.row(row).moving) {
+            viewport()->update(controlRect(row, RowControl::visibility));
+            return;
+        }
+    }
+    spinnerTimer_.stop();
+}
+
+void ItemListView::setHovered(std::optional<std::string> id) {
+    if (id == hoveredID_) return;
+    const std::optional<int> before = hoveredRow();
+    hoveredID_ = std::move(id);
+    updateRow(before);
+    updateRow(hoveredRow());
+}
+
+void ItemListView::updateRow(std::optional<int> row) {
+    if (row && *row < model_.size()) viewport()->update(visualRect(model_.index(*row)));
+}
+
+// A reset clears the current index without a signal, so currentID_ still names it.
+void ItemListView::restoreCurrent() {
+    if (!currentID_) return;
+    const std::string id = *currentID_;
+    if (const std::optional<int> row = model_.rowOf(id)) {
+        selectionModel()->setCurrentIndex(model_.index(*row), QItemSelectionModel::NoUpdate);
+    }
+    currentID_ = id;  // kept even when filtered out, to come back with the row
+}
+
+void ItemListView::followMoving() {
+    for (int row = 0; row < model_.size(); ++row) {
+        if (model_.row(row).moving) {
+            if (!spinnerTimer_.isActive()) spinnerTimer_.start(50, this);
+            return;
+        }
+    }
+    spinnerTimer_.stop();
+}
+
+}  // namespace velomar

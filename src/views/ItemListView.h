@@ -1,0 +1,70 @@
+#pragma once
+
+#include "views/RowValues.h"
+
+#include <QBasicTimer>
+#include <QListView>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace velomar {
+
+class ItemListModel;
+class MenuRow;
+
+// The item list: one painting delegate over the list model, uniform row sizes, hover
+// through mouse tracking. The keyboard moves between rows with Up/Down and between a
+// row's controls with Left/Right; Space presses the focused control. The current and
+// hovered rows are kept by identity across a reset.
+class ItemListView : public QListView {
+    Q_OBJECT
+public:
+    explicit ItemListView(ItemListModel& model, QWidget* parent = nullptr);
+
+    ItemListModel& listModel() const { return model_; }
+    MenuRow& rowDelegate() const { return *delegate_; }
+
+    std::optional<int> hoveredRow() const;
+    RowControl focusedControl() const { return focusedControl_; }
+    void setFocusedControl(RowControl control);
+
+    using PressedControl = std::pair<std::string, RowControl>;
+    const std::optional<PressedControl>& pressedControl() const { return pressed_; }
+    void setPressedControl(std::optional<PressedControl> pressed) { pressed_ = std::move(pressed); }
+
+    // Presses a row's control as a click would; a disabled control does nothing.
+    void press(int row, RowControl control);
+
+    // Where a row's control is, in viewport coordinates.
+    QRect controlRect(int row, RowControl control) const;
+
+signals:
+    void controlPressed(const RowValues& row, RowControl control);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void setHovered(std::optional<std::string> id);
+    void updateRow(std::optional<int> row);
+    void restoreCurrent();
+    void followMoving();
+
+    ItemListModel& model_;
+    MenuRow* delegate_;
+    RowControl focusedControl_ = RowControl::open;
+    std::optional<std::string> hoveredID_;
+    std::optional<std::string> currentID_;
+    std::optional<PressedControl> pressed_;
+    // Turns the spinner of a moving row.
+    QBasicTimer spinnerTimer_;
+};
+
+}  // namespace velomar

@@ -1,0 +1,235 @@
+#include "views/MenuView.h"
+
+#include "app/qt/VelomarArtwork.h"
+#include "model/MenuModel.h"
+#include "views/ItemListAccessibility.h"
+#include "views/ItemListScreen.h"
+#include "views/ItemListView.h"
+#include "views/PanelColors.h"
+#include "views/PanelFonts.h"
+#include "views/PermissionScreen.h"
+#include "views/RoleLabel.h"
+#include "views/ScrollBarLook.h"
+#include "views/SettingsScreen.h"
+#include "views/Spinner.h"
+#include "views/StatusDot.h"
+#include "views/SymbolButton.h"
+#include "views/Symbols.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velomar {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void setNames(QWidget& widget, const QString& name) {
+    if (widget.accessibleName() != name) widget.setAccessibleName(name);
+}
+
+}  // namespace
+
+MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent)
+    : QWidget(parent), model_(model), quit_([] { QCoreApplication::quit(); }) {
+    installItemListAccessibility();
+    setObjectName("menuView");
+    setFixedSize(panelWidth, panelHeight);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Built in reading order, which is also the Tab order.
+    layout->addWidget(buildHeader());
+    middle_ = new QStackedWidget(this);
+    settings_ = new SettingsScreen(model_, middle_);
+    settings_->setObjectName("settingsScreen");
+    content_ = new ItemListScreen(model_, middle_);
+    content_->setObjectName("itemListScreen");
+    permission_ = new PermissionScreen(model_, process, middle_);
+    middle_->addWidget(content_);
+    middle_->addWidget(settings_);
+    middle_->addWidget(permission_);
+    layout->addWidget(middle_, 1);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(divider);
+    layout->addWidget(buildFooter());
+
+    setTabOrder(refreshButton_, &content_->searchField());
+
+    connect(settings_, &SettingsScreen::syncRequested, this, &MenuView::scheduleSync);
+    observation_ = model_.observe([this] { scheduleSync(); });
+    sync();
+}
+
+MenuView::~MenuView() = default;
+
+QWidget* MenuView::buildHeader() {
+    auto* header = new QWidget(this);
+    header->setObjectName("header");
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(10);
+
+    appIcon_ = new QLabel(header);
+    appIcon_->setObjectName("appIcon");
+    appIcon_->setFixedSize(44, 44);
+    appIcon_->setAccessibleName(QStringLiteral("Velomar"));
+    layout->addWidget(appIcon_);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    auto* title =
+        new RoleLabel(PanelFonts::rounded(19, QFont::DemiBold), ColourRole::primary, header);
+    title->setObjectName("title");
+    title->setText(QStringLiteral("Velomar"));
+    titles->addWidget(title);
+    subtitle_ = new RoleLabel(PanelFonts::caption(), ColourRole::secondary, header);
+    subtitle_->setObjectName("subtitle");
+    titles->addWidget(subtitle_);
+    layout->addLayout(titles);
+    layout->addStretch(1);
+
+    scanProgress_ = new Spinner(header);
+    scanProgress_->setObjectName("scanProgress");
+    layout->addWidget(scanProgress_);
+    refreshButton_ = new SymbolButton("arrow.clockwise", 16, ColourRole::primary, header);
+    refreshButton_->setObjectName("refreshButton");
+    layout->addWidget(refreshButton_);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { model_.refresh(); });
+    return header;
+}
+
+QWidget* MenuView::buildFooter() {
+    auto* footer = new QWidget(this);
+    footer->setObjectName("footer");
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(20, 13, 20, 13);
+    statusDot_ = new StatusDot(footer);
+    statusDot_->setObjectName("statusDot");
+    layout->addWidget(statusDot_);
+    status_ = new RoleLabel(PanelFonts::caption(), ColourRole::secondary, footer);
+    status_->setObjectName("footerStatus");
+    layout->addWidget(status_);
+    layout->addStretch(1);
+
+    gearButton_ = new QToolButton(footer);
+    gearButton_->setObjectName("settingsMenuButton");
+    gearButton_->setAutoRaise(true);
+    gearButton_->setPopupMode(QToolButton::InstantPopup);
+    gearButton_->setIconSize(QSize(16, 16));
+    gearButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    gearButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    gearMenu_ = new QMenu(gearButton_);
+    gearMenu_->setObjectName("settingsMenu");
+    settingsAction_ = gearMenu_->addAction(QString());
+    settingsAction_->setObjectName("settingsAction");
+    accessibilityAction_ = gearMenu_->addAction(QString());
+    accessibilityAction_->setObjectName("accessibilitySettingsAction");
+    gearMenu_->addSeparator();
+    quitAction_ = gearMenu_->addAction(QString());
+    quitAction_->setObjectName("quitAction");
+    gearButton_->setMenu(gearMenu_);
+    layout->addWidget(gearButton_);
+
+    connect(settingsAction_, &QAction::triggered, this, [this] {
+        model_.refreshLoginState();
+        model_.setShowingSettings(true);
+    });
+    connect(accessibilityAction_, &QAction::triggered, this, [this] { model_.permissions(); });
+    connect(quitAction_, &QAction::triggered, this, [this] {
+        if (quit_) quit_();
+    });
+    return footer;
+}
+
+void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+
+void MenuView::focusSearchField() {
+    // The screen must be current before the field can take the focus.
+    syncIfPending();
+    if (middle_->currentWidget() == content_)
+        content_->searchField().setFocus(Qt::PopupFocusReason);
+}
+
+void MenuView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) scheduleSync();
+}
+
+void MenuView::scheduleSync() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    QMetaObject::invokeMethod(this, &MenuView::syncIfPending, Qt::QueuedConnection);
+}
+
+void MenuView::syncIfPending() {
+    if (syncPending_) sync();
+}
+
+void MenuView::sync() {
+    syncPending_ = false;
+    ++syncCount_;
+    const AppLanguage language = model_.language();
+    const std::string_view raw = language.rawValue();
+    const QLocale locale(QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size())));
+    if (this->locale() != locale) setLocale(locale);
+
+    const PanelColors colours = PanelColors::from(palette());
+    const qreal ratio = devicePixelRatioF();
+    ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
+    ScrollBarLook::apply(*permission_->verticalScrollBar(), colours);
+    if (iconRatio_ != ratio) {
+        iconRatio_ = ratio;
+        appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
+    }
+    subtitle_->showText(q(model_.tr("Menü çubuğunuz, tek listede.")));
+    scanProgress_->setVisible(model_.scanning());
+    refreshButton_->setVisible(!model_.scanning());
+    const QString refreshText = q(model_.tr("Listeyi yenile"));
+    setNames(*refreshButton_, refreshText);
+    if (refreshButton_->toolTip() != refreshText) refreshButton_->setToolTip(refreshText);
+
+    QWidget* screen = model_.showingSettings() ? static_cast<QWidget*>(settings_)
+                      : model_.trusted()       ? static_cast<QWidget*>(content_)
+                                               : static_cast<QWidget*>(permission_);
+    const bool contentHadFocus = content_->isAncestorOf(focusWidget());
+    if (screen == settings_) settings_->sync();
+    if (screen == content_) content_->sync();
+    if (screen == permission_) permission_->sync();
+    if (middle_->currentWidget() != screen) {
+        middle_->setCurrentWidget(screen);
+        // Leaving a screen must not leave the keyboard nowhere.
+        if (contentHadFocus && screen != content_) screen->setFocus();
+    }
+
+    statusDot_->setRole(model_.trusted() ? ColourRole::teal : ColourRole::orange);
+    status_->showText(model_.trusted() ? q(language.count(static_cast<long>(model_.items().size())))
+                                       : q(model_.tr("İzin bekleniyor")));
+
+    setNames(*gearButton_, q(model_.tr("Ayarlar")));
+    if (gearColour_ != colours.secondary || gearRatio_ != ratio) {
+        gearColour_ = colours.secondary;
+        gearRatio_ = ratio;
+        gearButton_->setIcon(QIcon(Symbols::pixmap("gearshape", 16, colours.secondary, ratio)));
+    }
+    settingsAction_->setText(q(model_.tr("Ayarlar…")));
+    accessibilityAction_->setText(q(model_.tr("Erişilebilirlik ayarları")));
+    quitAction_->setText(q(model_.tr("Velomar’dan çık")));
+}
+
+}  // namespace velomar

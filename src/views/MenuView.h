@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/ChangeSignal.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace velomar {
+
+class ItemListScreen;
+class MenuModel;
+class PermissionScreen;
+class ProcessEnvironment;
+class RoleLabel;
+class SettingsScreen;
+class Spinner;
+class StatusDot;
+class SymbolButton;
+
+// The panel (380 × 540): header, the middle region (settings, item list or permission
+// screen), a divider and the footer. It keeps no state of its own beyond focus and
+// hover: one sync() brings every widget up to date from the model, at most once per
+// event-loop turn however many properties a change touched, so a half-updated state
+// is never painted.
+class MenuView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 380;
+    static constexpr int panelHeight = 540;
+
+    // `model` and `process` must outlive the view.
+    MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent = nullptr);
+    ~MenuView() override;
+
+    // Called by the quit entry of the gear menu; by default quits the Qt application.
+    void setQuitHandler(std::function<void()> quit);
+    // The popover calls this when it shows the panel.
+    void focusSearchField();
+
+    // How many times the widgets have been brought up to date (for tests of coalescing).
+    int syncCount() const { return syncCount_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildFooter();
+    void scheduleSync();
+    // Runs a scheduled sync now (or when its turn comes), and only once.
+    void syncIfPending();
+    void sync();
+
+    MenuModel& model_;
+    std::function<void()> quit_;
+    ChangeSignal::Connection observation_;
+    bool syncPending_ = false;
+    int syncCount_ = 0;
+
+    // What the pictures were last drawn for; they are redrawn only when it changes.
+    qreal iconRatio_ = 0;
+    QColor gearColour_;
+    qreal gearRatio_ = 0;
+
+    QLabel* appIcon_ = nullptr;
+    RoleLabel* subtitle_ = nullptr;
+    SymbolButton* refreshButton_ = nullptr;
+    Spinner* scanProgress_ = nullptr;
+    QStackedWidget* middle_ = nullptr;
+    SettingsScreen* settings_ = nullptr;
+    ItemListScreen* content_ = nullptr;
+    PermissionScreen* permission_ = nullptr;
+    StatusDot* statusDot_ = nullptr;
+    RoleLabel* status_ = nullptr;
+    QToolButton* gearButton_ = nullptr;
+    QMenu* gearMenu_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    QAction* accessibilityAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+};
+
+}  // namespace velomar

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "discovery/DiscoveredItem.h"
+
+namespace velomar {
+
+// What one row of the item list shows: the item and its three per-item flags, as the
+// panel derives them from the model.
+struct RowValues {
+    DiscoveredItem item;
+    bool favorite = false;
+    bool hidden = false;
+    // This item's icon is being moved right now.
+    bool moving = false;
+
+    friend bool operator==(const RowValues&, const RowValues&) = default;
+};
+
+// A row's four controls, in reading order.
+enum class RowControl { open, visibility, chevron, favorite };
+inline constexpr RowControl rowControls[] = {RowControl::open, RowControl::visibility,
+                                             RowControl::chevron, RowControl::favorite};
+
+}  // namespace velomar

@@ -1,0 +1,76 @@
+#include "views/SegmentedControl.h"
+
+#include "views/FocusRing.h"
+#include "views/PanelColors.h"
+#include "views/PanelFonts.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace velomar {
+namespace {
+
+class Segment final : public QAbstractButton {
+public:
+    explicit Segment(QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(PanelFonts::system(12, QFont::Medium));
+    }
+    QSize sizeHint() const override {
+        return {QFontMetrics(font()).horizontalAdvance(text()) + 24, 24};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const PanelColors colours = PanelColors::from(palette());
+        const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (isChecked()) {
+            const bool dark = PanelColors::isDark(palette());
+            painter.setPen(dark ? Qt::NoPen : QPen(QColor(0, 0, 0, 30), 0.5));
+            painter.setBrush(dark ? QColor(255, 255, 255, 50) : QColor(Qt::white));
+            painter.drawRoundedRect(area, 5, 5);
+        }
+        painter.setPen(colours.primary);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus()) FocusRing::paint(painter, area, colours, 5);
+    }
+    // The choice is the model's: a click asks, the panel shows the answer.
+    void nextCheckState() override {}
+};
+
+}  // namespace
+
+SegmentedControl::SegmentedControl(int segments, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    group_.setExclusive(false);
+    for (int index = 0; index < segments; ++index) {
+        auto* button = new Segment(this);
+        layout->addWidget(button, 1);
+        group_.addButton(button, index);
+    }
+    connect(&group_, &QButtonGroup::idClicked, this, &SegmentedControl::segmentRequested);
+}
+
+QAbstractButton* SegmentedControl::segment(int index) const { return group_.button(index); }
+
+void SegmentedControl::setCurrent(int index) {
+    for (QAbstractButton* button : group_.buttons()) {
+        button->setChecked(group_.id(button) == index);
+    }
+}
+
+void SegmentedControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PanelColors::from(palette()).quaternaryFill);
+    painter.drawRoundedRect(QRectF(rect()), 7, 7);
+}
+
+}  // namespace velomar

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace velomar {
+
+// Two or more exclusive segments in one rounded frame; each segment is a checkable
+// button of its own, so the keyboard and a screen reader reach every one. Choosing a
+// segment only asks for it (`segmentRequested`); setCurrent shows the choice.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(int segments, QWidget* parent = nullptr);
+
+    QAbstractButton* segment(int index) const;
+    void setCurrent(int index);
+
+signals:
+    void segmentRequested(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QButtonGroup group_;
+};
+
+}  // namespace velomar

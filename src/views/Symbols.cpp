@@ -1,0 +1,258 @@
+#include "views/Symbols.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+
+#include <array>
+#include <utility>
+
+namespace velomar::Symbols {
+namespace {
+
+struct Mapping {
+    std::string_view symbol;
+    const char* theme;  // null: drawn here
+};
+
+constexpr std::array<Mapping, 18> mappings{{
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"magnifyingglass", "system-search-symbolic"},
+    {"xmark.circle.fill", nullptr},
+    {"xmark.circle", nullptr},
+    {"ellipsis", "view-more-horizontal-symbolic"},
+    {"tray", "mail-inbox-symbolic"},
+    {"gearshape", "emblem-system-symbolic"},
+    {"square.grid.2x2.fill", "view-app-grid-symbolic"},
+    {"eye", "view-reveal-symbolic"},
+    {"eye.slash", "view-conceal-symbolic"},
+    {"chevron.right", "go-next-symbolic"},
+    {"chevron.left", "go-previous-symbolic"},
+    {"star", "non-starred-symbolic"},
+    {"star.fill", "starred-symbolic"},
+    {"menubar.arrow.down.rectangle", nullptr},
+    {"1.circle", nullptr},
+    {"2.circle", nullptr},
+    {"3.circle", nullptr},
+}};
+
+const Mapping* find(std::string_view symbol) {
+    for (const Mapping& mapping : mappings) {
+        if (mapping.symbol == symbol) return &mapping;
+    }
+    return nullptr;
+}
+
+// The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
+// names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
+// Without a desktop platform theme (offscreen, a bare X server) Qt searches no system
+// folder for icon themes; the XDG data folders are where they live.
+void prepareThemeSearch() {
+    static const bool prepared = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& data :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = data + QStringLiteral("/icons");
+            if (!paths.contains(icons) && QFileInfo(icons).isDir()) paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)prepared;
+}
+
+QIcon adwaitaIcon(const QString& name) {
+    prepareThemeSearch();
+    static QHash<QString, QIcon> icons;
+    if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
+    QIcon icon;
+    for (const QString& root : QIcon::themeSearchPaths()) {
+        const QDir theme(root + QStringLiteral("/Adwaita"));
+        if (!theme.exists()) continue;
+        for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir sized(theme.filePath(size));
+            for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir folder(sized.filePath(context));
+                for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
+                    const QString file = folder.filePath(name + extension);
+                    if (QFileInfo::exists(file)) icon.addFile(file);
+                }
+            }
+        }
+        if (!icon.isNull()) break;
+    }
+    icons.insert(name, icon);
+    return icon;
+}
+
+QIcon themeIcon(const QString& name) {
+    QIcon icon = adwaitaIcon(name);
+    // The inbox tray is missing from some Adwaita versions; its nearest neighbour.
+    if (icon.isNull() && name == QLatin1String("mail-inbox-symbolic")) {
+        icon = adwaitaIcon(QStringLiteral("folder-open-symbolic"));
+    }
+    return icon;
+}
+
+QPixmap tint(QPixmap pixmap, const QColor& colour) {
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
+}
+
+void drawNumberedCircle(QPainter& painter, const QRectF& square, int number, const QColor& colour) {
+    const qreal side = square.width();
+    QPen pen(colour, std::max<qreal>(1.0, side * 0.08));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = pen.widthF() / 2 + side * 0.04;
+    painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, qRound(side * 0.58)));
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.drawText(square, Qt::AlignCenter, QString::number(number));
+}
+
+// A circle with a cross: filled with the cross cut out, or outlined around the cross.
+void drawCrossedCircle(QPainter& painter, const QRectF& square, bool filled, const QColor& colour) {
+    const qreal s = square.width();
+    const qreal line = std::max<qreal>(1.0, s * 0.09);
+    const QRectF circle = square.adjusted(s * 0.06, s * 0.06, -s * 0.06, -s * 0.06);
+    const QPointF centre = circle.center();
+    const qreal arm = s * 0.17;
+    QPainterPath cross;
+    cross.moveTo(centre + QPointF(-arm, -arm));
+    cross.lineTo(centre + QPointF(arm, arm));
+    cross.moveTo(centre + QPointF(arm, -arm));
+    cross.lineTo(centre + QPointF(-arm, arm));
+    QPen pen(colour, line, Qt::SolidLine, Qt::RoundCap);
+    if (filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(circle);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        pen.setWidthF(line * 1.2);
+        painter.strokePath(cross, pen);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return;
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    painter.strokePath(cross, pen);
+}
+
+// A menu bar above a window with an arrow pointing down into it.
+void drawMenuBarArrow(QPainter& painter, const QRectF& square, const QColor& colour) {
+    const qreal s = square.width();
+    const qreal line = std::max<qreal>(1.0, s * 0.055);
+    QPen pen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF frame(square.x() + s * 0.06, square.y() + s * 0.14, s * 0.88, s * 0.72);
+    painter.drawRoundedRect(frame, s * 0.1, s * 0.1);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(frame.x(), frame.y(), frame.width(), s * 0.17), s * 0.1, s * 0.1);
+    painter.fillPath(bar, colour);
+    const qreal cx = frame.center().x();
+    const qreal top = frame.y() + s * 0.28;
+    const qreal bottom = frame.bottom() - s * 0.12;
+    painter.drawLine(QPointF(cx, top), QPointF(cx, bottom));
+    painter.drawPolyline(QPolygonF{QPointF(cx - s * 0.14, bottom - s * 0.14), QPointF(cx, bottom),
+                                   QPointF(cx + s * 0.14, bottom - s * 0.14)});
+}
+
+QRectF fittedSquare(const QRectF& target) {
+    const qreal side = std::min(target.width(), target.height());
+    return {target.center().x() - side / 2, target.center().y() - side / 2, side, side};
+}
+
+}  // namespace
+
+std::optional<QString> themeName(std::string_view symbol) {
+    const Mapping* mapping = find(symbol);
+    if (!mapping || !mapping->theme) return std::nullopt;
+    return QString::fromLatin1(mapping->theme);
+}
+
+bool known(std::string_view symbol) { return find(symbol) != nullptr; }
+
+QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal devicePixelRatio) {
+    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do.
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(QLatin1String(symbol.data(), qsizetype(symbol.size())))
+                            .arg(side)
+                            .arg(colour.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+
+    const int pixels = std::max(1, qRound(side * devicePixelRatio));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    if (auto name = themeName(symbol)) {
+        const QIcon icon = themeIcon(*name);
+        if (!icon.isNull()) {
+            QPainter painter(&result);
+            icon.paint(&painter, result.rect());
+            painter.end();
+            result = tint(result, colour);
+        }
+    } else {
+        QPainter painter(&result);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF square(0, 0, pixels, pixels);
+        if (symbol == "xmark.circle.fill" || symbol == "xmark.circle") {
+            drawCrossedCircle(painter, square, symbol == "xmark.circle.fill", colour);
+        } else if (symbol == "menubar.arrow.down.rectangle") {
+            drawMenuBarArrow(painter, square, colour);
+        } else if (symbol.size() == 8 && symbol.substr(1) == ".circle") {
+            drawNumberedCircle(painter, square, symbol[0] - '0', colour);
+        }
+    }
+    result.setDevicePixelRatio(devicePixelRatio);
+    if (cache.size() > 512) cache.clear();
+    cache.insert(key, result);
+    return result;
+}
+
+void paint(QPainter& painter, const QRectF& target, std::string_view symbol, const QColor& colour) {
+    const QRectF square = fittedSquare(target);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap picture = pixmap(symbol, qRound(square.width()), colour, ratio);
+    painter.drawPixmap(square.topLeft(), picture);
+}
+
+bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image) {
+    if (image.name.empty()) return false;
+    const QString name = QString::fromStdString(image.name);
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(name);
+    if (found == icons.end()) {
+        QIcon icon;
+        if (QFileInfo(name).isAbsolute() || name.contains(QLatin1Char('/'))) {
+            if (QFileInfo::exists(name)) icon = QIcon(name);
+        } else {
+            // An application's own icon comes from the desktop's theme first.
+            prepareThemeSearch();
+            icon = QIcon::fromTheme(name);
+            if (icon.isNull()) icon = adwaitaIcon(name);
+        }
+        found = icons.insert(name, icon);
+    }
+    if (found->isNull()) return false;
+    const QRect rect = target.toAlignedRect();
+    found->paint(&painter, rect, Qt::AlignCenter);
+    return true;
+}
+
+}  // namespace velomar::Symbols

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Image.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+class QPainter;
+
+namespace velomar::Symbols {
+
+// The freedesktop icon-theme name that stands for a symbol name ("eye", "gearshape", ...);
+// absent for the symbols the theme lacks, which are drawn ("1.circle", "2.circle",
+// "3.circle", "menubar.arrow.down.rectangle", and the circled crosses "xmark.circle"
+// and "xmark.circle.fill", which Adwaita has only as a backspace key and a bare cross)
+// and for unknown names.
+std::optional<QString> themeName(std::string_view symbol);
+// True when `symbol` is one of the names the panel uses.
+bool known(std::string_view symbol);
+
+// Paints the symbol centred in `target`, fitted to its smaller side, tinted `colour`
+// like the text beside it.
+void paint(QPainter& painter, const QRectF& target, std::string_view symbol, const QColor& colour);
+// The same as a pixmap of `side` device-independent pixels at `devicePixelRatio`.
+QPixmap pixmap(std::string_view symbol, int side, const QColor& colour,
+               qreal devicePixelRatio = 1.0);
+
+// An item's own picture (an icon-theme name or an image file), fitted into `target`
+// with its aspect ratio kept; false when it cannot be resolved, so the caller draws
+// the grid tile instead.
+bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image);
+
+}  // namespace velomar::Symbols

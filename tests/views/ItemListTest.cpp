@@ -1,0 +1,232 @@
+#include "PanelFixture.h"
+#include "views/ItemListModel.h"
+#include "views/ItemListView.h"
+#include "views/MenuRow.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace velomar::test {
+namespace {
+
+constexpr int openControl = 0, eyeControl = 1, chevronControl = 2, starControl = 3;
+
+class ItemListTest : public PanelFixture {
+protected:
+    ItemListView& list() const { return *view->findChild<ItemListView*>("itemList"); }
+    int rowIndex(const std::string& id) const { return *list().listModel().rowOf(id); }
+    QPoint at(const std::string& id, RowControl control, QPointF offset = {}) const {
+        return (QRectF(list().controlRect(rowIndex(id), control)).center() + offset).toPoint();
+    }
+};
+
+TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
+    struct Case {
+        const char* name;
+        std::function<void()> pose;
+        bool clockMoving;
+        bool eyeEnabled;
+        bool openEnabled;
+    };
+    const Case cases[] = {
+        {"idle", [] {}, false, true, true},
+        {"scanning", [this] { model->refresh(); }, false, false, false},
+        {"moving",
+         [this] {
+             holdMoves();
+             model->toggleVisibility(item(clockID));
+         },
+         true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView();
+        c.pose();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (const char* app : {"Clock", "Wi-Fi"}) {
+            const bool moving = c.clockMoving && std::string_view(app) == "Clock";
+            QAccessibleInterface* eye = rowControl(app, eyeControl);
+            ASSERT_NE(eye, nullptr);
+            EXPECT_EQ(eye->role(), moving ? QAccessible::ProgressBar : QAccessible::Button) << app;
+            EXPECT_EQ(!eye->state().disabled, c.eyeEnabled) << app;
+            EXPECT_EQ(!rowControl(app, openControl)->state().disabled, c.openEnabled) << app;
+            EXPECT_EQ(!rowControl(app, chevronControl)->state().disabled, c.openEnabled) << app;
+            EXPECT_FALSE(rowControl(app, starControl)->state().disabled) << app;
+        }
+        heldMoves.clear();
+        view.reset();
+    }
+}
+
+TEST_F(ItemListTest, StarWorksWhileEverythingElseIsBusy) {
+    makeView();
+    model->refresh();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(model->scanning());
+    rowControl("Wi-Fi", starControl)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(model->favorites().contains(wifiID));
+    // A disabled open does nothing.
+    rowControl("Clock", openControl)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
+    makeView(withHiddenRadio);
+    model->favorite(clockID);
+    settle();
+    QAccessibleInterface* eye = rowControl("Clock", eyeControl);
+    EXPECT_EQ(eye->text(QAccessible::Name), "Clock simgesini gizle");
+    EXPECT_EQ(eye->text(QAccessible::Value), "Görünür");
+    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda gizle");
+    EXPECT_FALSE(eye->state().checked);
+    QAccessibleInterface* star = rowControl("Clock", starControl);
+    EXPECT_EQ(star->text(QAccessible::Name), "Favorilerden çıkar");
+    EXPECT_TRUE(star->state().checked);
+    EXPECT_EQ(rowControl("Wi-Fi", starControl)->text(QAccessible::Name), "Favorilere ekle");
+    EXPECT_EQ(rowControl("Wi-Fi", starControl)->text(QAccessible::Description),
+              "Favorilere ekle; listenin başında göster");
+    EXPECT_EQ(rowControl("Clock", openControl)->text(QAccessible::Name), "Clock menüsünü aç");
+    EXPECT_EQ(rowControl("Clock", chevronControl)->text(QAccessible::Name), "Clock menüsünü aç");
+
+    ASSERT_TRUE(model->hiddenIDs().contains(radioID));
+    press("Gizlenenler", QAccessible::CheckBox);
+    eye = rowControl("Radio", eyeControl);
+    EXPECT_EQ(eye->text(QAccessible::Value), "Gizli");
+    EXPECT_EQ(eye->text(QAccessible::Name), "Radio simgesini göster");
+    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda göster");
+    EXPECT_TRUE(eye->state().checked);
+
+    // Pressing the eye asks the model to show the item.
+    bool asked = false;
+    model->changeVisibility = [&](const DiscoveredItem& item, bool hide,
+                                  MenuModel::VisibilityCompletion) {
+        asked = true;
+        EXPECT_EQ(item.record.id, radioID);
+        EXPECT_FALSE(hide);
+    };
+    eye->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(ItemListTest, ClicksAnywhereInThePaddedLabelAndOnTheChevronOpen) {
+    makeView();
+    const QRect label = list().controlRect(rowIndex(clockID), RowControl::open);
+    const QPoint points[] = {
+        label.topLeft() + QPoint(2, 2),                    // the padding
+        label.topLeft() + QPoint(24, label.height() / 2),  // the icon
+        QPoint(label.right() - 4, label.center().y()),     // the spacer
+        at(clockID, RowControl::chevron),
+    };
+    int expected = 0;
+    for (QPoint point : points) {
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, point);
+        settle();
+        EXPECT_EQ(dismissals, ++expected) << point.x() << "," << point.y();
+    }
+    // A press that ends on another control does nothing.
+    QTest::mousePress(list().viewport(), Qt::LeftButton, {}, at(clockID, RowControl::chevron));
+    QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, at(clockID, RowControl::favorite));
+    settle();
+    EXPECT_EQ(dismissals, expected);
+    EXPECT_TRUE(model->favorites().empty());
+
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, at(wifiID, RowControl::favorite));
+    settle();
+    EXPECT_TRUE(model->favorites().contains(wifiID));
+}
+
+TEST_F(ItemListTest, HoverTintsOnlyTheRowUnderThePointer) {
+    makeView();
+    auto move = [&](QPoint point) {
+        QMouseEvent event(QEvent::MouseMove, point, list().viewport()->mapToGlobal(point),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &event);
+    };
+    move(at(wifiID, RowControl::open));
+    EXPECT_EQ(list().hoveredRow(), rowIndex(wifiID));
+    move(at(clockID, RowControl::favorite));
+    EXPECT_EQ(list().hoveredRow(), rowIndex(clockID));
+
+    // The hovered row stays hovered across a rescan that keeps it.
+    model->refresh();
+    settle();
+    EXPECT_EQ(list().hoveredRow(), rowIndex(clockID));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list().viewport(), &leave);
+    EXPECT_FALSE(list().hoveredRow().has_value());
+}
+
+TEST_F(ItemListTest, RescanWithTheSameIdsKeepsTheCurrentRowAndRepaintsOnlyChanges) {
+    makeView();
+    list().setCurrentIndex(list().model()->index(rowIndex(wifiID), 0));
+    QSignalSpy resets(list().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(list().model(), &QAbstractItemModel::dataChanged);
+
+    model->refresh();
+    settle();
+    EXPECT_EQ(resets.count(), 0);
+    // Scanning and its end fall into one sync: nothing changed, nothing repaints.
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+
+    changes.clear();
+    model->favorite(clockID);  // moves Clock first: the order stays Clock, Wi-Fi
+    settle();
+    ASSERT_EQ(changes.count(), 1);
+    const QModelIndex changed = changes.front().at(0).value<QModelIndex>();
+    EXPECT_EQ(changed.row(), rowIndex(clockID));
+    EXPECT_EQ(changes.front().at(1).value<QModelIndex>(), changed);
+    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+}
+
+TEST_F(ItemListTest, FilteringKeepsTheCurrentRowByIdentity) {
+    makeView();
+    list().setCurrentIndex(list().model()->index(rowIndex(wifiID), 0));
+    model->setQuery("wi");
+    settle();
+    ASSERT_EQ(list().model()->rowCount(), 1);
+    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+    model->setQuery("");
+    settle();
+    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+}
+
+TEST_F(ItemListTest, FiveThousandItemsCreateNoWidgetPerItem) {
+    makeView();
+    const auto widgetsWithTwo = view->findChildren<QWidget*>().size();
+    view.reset();
+    makeView(manyApps(5000));
+    ASSERT_EQ(model->items().size(), 5000u);
+    // Most of them do not fit the menu bar: the two lists share them.
+    std::size_t rows = 0;
+    for (bool hiddenOnly : {false, true}) {
+        model->setHiddenOnly(hiddenOnly);
+        settle();
+        const int count = list().model()->rowCount();
+        EXPECT_EQ(static_cast<std::size_t>(count), model->visible().size());
+        rows += static_cast<std::size_t>(count);
+        EXPECT_EQ(view->findChildren<QWidget*>().size(), widgetsWithTwo);
+        // A screen reader still reaches the last row.
+        QAccessibleInterface* accessibleList = QAccessible::queryAccessibleInterface(&list());
+        ASSERT_EQ(accessibleList->childCount(), count);
+        EXPECT_TRUE(accessibleList->child(count - 1)->isValid());
+    }
+    EXPECT_EQ(rows, 5000u);
+}
+
+TEST_F(ItemListTest, RowControlsHaveTheirFrames) {
+    const RowButtons buttons = MenuRow::buttonRects(QRectF(0, 0, 340, 53));
+    EXPECT_EQ(buttons.visibility.size(), QSizeF(30, 34));
+    EXPECT_EQ(buttons.chevron.size(), QSizeF(24, 34));
+    EXPECT_EQ(buttons.favorite.size(), QSizeF(30, 34));
+    EXPECT_EQ(buttons.open, QRectF(0, 0, 340 - 84, MenuRow::rowHeight));
+}
+
+}  // namespace
+}  // namespace velomar::test

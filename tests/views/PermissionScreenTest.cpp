@@ -1,0 +1,67 @@
+#include "PanelFixture.h"
+
+#include <QLabel>
+
+namespace velomar::test {
+namespace {
+
+class PermissionScreenTest : public PanelFixture {
+protected:
+    void makeUntrustedView(std::string_view scenario = R"({"self":{"trusted":false}})") {
+        makeView(scenario);
+        ASSERT_FALSE(model->trusted());
+        ASSERT_TRUE(visible("permissionScreen"));
+    }
+};
+
+TEST_F(PermissionScreenTest, PollSwitchesToTheListWhenPermissionArrives) {
+    makeUntrustedView();
+    model->startPermissionMonitoring();
+    world->desktop.setTrusted(true);
+    world->advance(MenuModel::permissionPollInterval);
+    settle();
+    EXPECT_TRUE(model->trusted());
+    EXPECT_TRUE(visible("itemListScreen"));
+    model->stopPermissionMonitoring();
+}
+
+TEST_F(PermissionScreenTest, CheckAgainStaysWithoutPermissionAndLeavesWithIt) {
+    makeUntrustedView();
+    press("İzin durumunu yenile");
+    EXPECT_TRUE(visible("permissionScreen"));
+    world->desktop.setTrusted(true);
+    press("İzin durumunu yenile");
+    EXPECT_TRUE(visible("itemListScreen"));
+}
+
+TEST_F(PermissionScreenTest, VersionAndLocationLines) {
+    makeUntrustedView();
+    EXPECT_EQ(textOf("versionLine"), "v1.0 · app.velomar.Velomar");
+    EXPECT_EQ(textOf("locationLine"), QString::fromStdString(model->applicationPath()));
+    auto* version = view->findChild<QLabel*>("versionLine");
+    auto* location = view->findChild<QLabel*>("locationLine");
+    EXPECT_FALSE(version->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(location->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    // The version line reads the same in English.
+    model->setLanguage(AppLanguage::english());
+    settle();
+    EXPECT_EQ(textOf("versionLine"), "v1.0 · app.velomar.Velomar");
+    EXPECT_TRUE(shown("Check permission again"));
+}
+
+TEST_F(PermissionScreenTest, VersionLineWithoutAShortVersion) {
+    makeUntrustedView(R"({"self":{"trusted":false,"version":null}})");
+    EXPECT_EQ(textOf("versionLine"), "v · app.velomar.Velomar");
+}
+
+TEST_F(PermissionScreenTest, MessageShownInOrange) {
+    makeUntrustedView();
+    EXPECT_FALSE(visible("permissionMessage"));
+    model->setError("Simge taşınamadı.");
+    settle();
+    EXPECT_EQ(textOf("permissionMessage"), "Simge taşınamadı.");
+}
+
+}  // namespace
+}  // namespace velomar::test
