@@ -34,6 +34,8 @@ void ensureIconTheme() {
         }
         QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
+        // A bare X server names only "hicolor", which has no symbolic icons.
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
     (void)done;

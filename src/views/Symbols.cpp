@@ -62,6 +62,8 @@ void prepareThemeSearch() {
         }
         QIcon::setThemeSearchPaths(paths);
         if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
+        // A bare X server names only "hicolor", which has no symbolic icons.
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         return true;
     }();
     (void)prepared;
