@@ -58,6 +58,7 @@ public:
     // Absent until launch has finished (or when the status bar refused the item).
     const StatusItemRef& statusItem() const { return statusItem_; }
     Popover& popover() { return *popover_; }
+    const Popover& popover() const { return *popover_; }
     MenuModel* model() { return model_.get(); }
     HiddenSectionController& hiddenSection() { return hiddenSection_; }
 

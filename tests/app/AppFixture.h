@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EventLog.h"
-#include "FakeApplication.h"
-#include "FakePopover.h"
+#include "support/EventLog.h"
+#include "support/FakeApplication.h"
+#include "support/FakePopover.h"
 #include "RecordingStatusBar.h"
 #include "app/AppDelegate.h"
 #include "settings/VelomarStorage.h"

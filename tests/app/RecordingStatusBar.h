@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventLog.h"
+#include "support/EventLog.h"
 #include "platform/StatusBar.h"
 
 #include <functional>

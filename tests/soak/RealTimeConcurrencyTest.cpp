@@ -1,7 +1,7 @@
 // The model's real work-queue thread scans and presses while the main thread moves icons
 // and changes the desktop. Run under the tsan preset, it catches state that the two
 // threads share without the model's hand-over by posts or the desktop's one lock.
-#include "ModelSubject.h"
+#include "AppSubject.h"
 #include "platform/realtime/RealTimeDispatch.h"
 #include "platform/realtime/SystemRandom.h"
 #include "platform/sim/RealTimeClock.h"
@@ -36,7 +36,7 @@ TEST(RealTimeConcurrencyTest, ScansAndPressesOnTheWorkQueueWhileTheMainThreadMov
     sim::SimDesktop desktop(quickDesktop(folder.path()), clock, dispatch, random);
     Platform platform = desktop.platform();
     VelomarStorage storage(platform.process, platform.random);
-    ModelSubject subject(platform, storage);
+    AppSubject subject(platform, storage);
     MenuModel& model = subject.model();
     RunLoop& main = dispatch.mainLoop();
 

@@ -1,7 +1,7 @@
 #include "SoakSession.h"
 
 #include "CountingDispatch.h"
-#include "ModelSubject.h"
+#include "AppSubject.h"
 #include "SoakDice.h"
 #include "SoakInvariants.h"
 #include "platform/SeededRandom.h"
@@ -111,7 +111,7 @@ private:
             unsigned weight;
             Action action;
         };
-        static constexpr std::array<Weighted, 26> table{{
+        static constexpr std::array<Weighted, 28> table{{
             {8, &Session::togglePanel},       {4, &Session::refresh},
             {5, &Session::typeQuery},         {2, &Session::clearQuery},
             {3, &Session::switchList},        {14, &Session::hideOrShow},
@@ -125,6 +125,7 @@ private:
             {2, &Session::loginFaults},       {2, &Session::storageFaults},
             {3, &Session::faultLater},        {10, &Session::advanceTime},
             {6, &Session::runSomeTasks},      {1, &Session::longPause},
+            {2, &Session::reopen},            {2, &Session::becomeActive},
         }};
         std::array<unsigned, table.size()> weights{};
         for (std::size_t i = 0; i < table.size(); ++i) weights[i] = table[i].weight;
@@ -137,6 +138,16 @@ private:
         const auto rows = model().visible();
         if (rows.empty()) return std::nullopt;
         return rows[dice_.below(rows.size())];
+    }
+
+    void reopen() {
+        note("launch the program again");
+        subject_.reopen();
+    }
+
+    void becomeActive() {
+        note("bring the program to the front");
+        subject_.becomeActive();
     }
 
     void togglePanel() {
@@ -474,7 +485,7 @@ private:
     sim::SimDesktop desktop_;
     Platform platform_;
     VelomarStorage storage_;
-    ModelSubject subject_;
+    AppSubject subject_;
 
     SessionFacts facts_;
     ChangeSignal::Connection seenConnection_;

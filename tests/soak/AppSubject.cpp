@@ -1,0 +1,49 @@
+#include "AppSubject.h"
+
+#include "support/FakePopover.h"
+
+#include <utility>
+
+namespace velomar::soak {
+
+AppSubject::AppSubject(Platform& platform, VelomarStorage& storage) {
+    auto popover = std::make_unique<test::FakePopover>(log_);
+    delegate_ = std::make_unique<AppDelegate>(platform, storage, application_, std::move(popover));
+    application_.setDelegate(delegate_.get());
+    delegate_->applicationDidFinishLaunching();
+    countMoves(platform);
+}
+
+AppSubject::~AppSubject() {
+    application_.setDelegate(nullptr);
+    delegate_.reset();
+}
+
+void AppSubject::countMoves(Platform& platform) {
+    MenuModel& model = *delegate_->model();
+    Scheduler& main = platform.dispatch.main();
+    model.changeVisibility = [bridge = std::move(model.changeVisibility), moves = movesInFlight_,
+                              ended = lastMoveEnded_,
+                              &main](const DiscoveredItem& item, bool hide,
+                                     MenuModel::VisibilityCompletion done) {
+        ++*moves;
+        bridge(item, hide,
+               [moves, ended, &main, done = std::move(done)](std::optional<std::string> message) {
+                   --*moves;
+                   *ended = main.now();
+                   done(std::move(message));
+               });
+    };
+}
+
+void AppSubject::togglePanel() { delegate_->toggle(); }
+
+void AppSubject::reopen() { application_.delegate->applicationShouldHandleReopen(false); }
+
+void AppSubject::becomeActive() { application_.delegate->applicationDidBecomeActive(); }
+
+bool AppSubject::panelShown() const {
+    return delegate_->popover().isShown();
+}
+
+}  // namespace velomar::soak
