@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     sim::SimDesktop desktop(std::move(scenario), time, time);
     // Velomar's own icon, as the application puts it there.
     auto own = desktop.platform().statusBar.createStatusItem(squareStatusItemLength);
-    if (own && own->button()) own->button()->setImage(Image{desktop::velomarMarkImageName});
+    if (own && own->button())
+        own->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true});
 
     desktop::DesktopWindow window(desktop);
     window.fitTo(fit);

@@ -3,11 +3,14 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopMenu.h"
 #include "desktop/DesktopView.h"
+#include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+
+#include <vector>
 
 namespace velomar::desktop {
 
@@ -42,6 +45,17 @@ QRect DesktopWindow::globalRectOf(const velomar::Rect& windowServerRect) const {
     const QRectF local = view_->mapping().toView(windowServerRect);
     const QPoint origin = view_->mapToGlobal(QPoint(0, 0));
     return local.translated(origin).toAlignedRect();
+}
+
+std::optional<QRect> DesktopWindow::globalRectOf(const StatusBarButton& button) const {
+    // The button reports its window's frame in screen coordinates (origin bottom-left
+    // of the first screen); the window draws in window-server coordinates (origin
+    // top-left of the first screen).
+    const std::optional<Rect> frame = button.windowFrame();
+    const std::vector<Screen> screens = desktop_.platform().screens.screens();
+    if (!frame || screens.empty()) return std::nullopt;
+    const double top = screens.front().frame.maxY();
+    return globalRectOf(Rect{frame->minX(), top - frame->maxY(), frame->width(), frame->height()});
 }
 
 void DesktopWindow::fitTo(QSize available) {

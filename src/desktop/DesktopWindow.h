@@ -7,6 +7,11 @@
 #include <QMainWindow>
 
 #include <cstddef>
+#include <optional>
+
+namespace velomar {
+class StatusBarButton;
+}
 
 namespace velomar::sim {
 class SimDesktop;
@@ -35,6 +40,9 @@ public:
     // A window-server rectangle (a status item button's frame) in global screen
     // pixels, so a popup can be placed under it.
     QRect globalRectOf(const velomar::Rect& windowServerRect) const;
+    // Where the window draws a status item button, in global screen pixels; absent
+    // while the button is in no window or no screen is attached.
+    std::optional<QRect> globalRectOf(const StatusBarButton& button) const;
 
     // Scales the desktop down, never up, so the window fits into `available` pixels.
     void fitTo(QSize available);

@@ -23,9 +23,8 @@ void AppSubject::countMoves(Platform& platform) {
     MenuModel& model = *delegate_->model();
     Scheduler& main = platform.dispatch.main();
     model.changeVisibility = [bridge = std::move(model.changeVisibility), moves = movesInFlight_,
-                              ended = lastMoveEnded_,
-                              &main](const DiscoveredItem& item, bool hide,
-                                     MenuModel::VisibilityCompletion done) {
+                              ended = lastMoveEnded_, &main](const DiscoveredItem& item, bool hide,
+                                                             MenuModel::VisibilityCompletion done) {
         ++*moves;
         bridge(item, hide,
                [moves, ended, &main, done = std::move(done)](std::optional<std::string> message) {
@@ -42,8 +41,6 @@ void AppSubject::reopen() { application_.delegate->applicationShouldHandleReopen
 
 void AppSubject::becomeActive() { application_.delegate->applicationDidBecomeActive(); }
 
-bool AppSubject::panelShown() const {
-    return delegate_->popover().isShown();
-}
+bool AppSubject::panelShown() const { return delegate_->popover().isShown(); }
 
 }  // namespace velomar::soak

@@ -23,5 +23,7 @@ struct Shot {
 };
 
 std::vector<Shot> panelShots();
+// The application on the simulated desktop, in the desktop window.
+std::vector<Shot> desktopShots();
 
 }  // namespace velomar::shots

@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
     using velomar::AppLanguage;
     int failures = 0;
     int written = 0;
-    for (const velomar::shots::Shot& shot : velomar::shots::panelShots()) {
+    std::vector<velomar::shots::Shot> shots = velomar::shots::panelShots();
+    for (velomar::shots::Shot& shot : velomar::shots::desktopShots())
+        shots.push_back(std::move(shot));
+    for (const velomar::shots::Shot& shot : shots) {
         for (AppLanguage language : AppLanguage::allCases()) {
             for (bool dark : {false, true}) {
                 const QImage image = shot.render({language, dark});

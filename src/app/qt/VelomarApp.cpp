@@ -63,19 +63,6 @@ std::optional<sim::Scenario> loadDesktop() {
     return std::nullopt;
 }
 
-// The button's bounds where the desktop window draws them. The button reports its
-// window's frame in screen coordinates (origin bottom-left); the window draws in
-// window-server coordinates (origin top-left of the first screen).
-std::optional<QRect> anchorInDesktopWindow(Screens& screens, const desktop::DesktopWindow& window,
-                                           StatusBarButton& button) {
-    const std::optional<Rect> frame = button.windowFrame();
-    const std::vector<Screen> all = screens.screens();
-    if (!frame || all.empty()) return std::nullopt;
-    const double top = all.front().frame.maxY();
-    return window.globalRectOf(
-        Rect{frame->minX(), top - frame->maxY(), frame->width(), frame->height()});
-}
-
 std::vector<std::string> argumentsOf(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
@@ -140,9 +127,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     desktopWindow.show();
 
     auto owned = std::make_unique<PopoverWindow>(
-        [&platform, &desktopWindow](StatusBarButton& button) {
-            return anchorInDesktopWindow(platform.screens, desktopWindow, button);
-        },
+        [&desktopWindow](StatusBarButton& button) { return desktopWindow.globalRectOf(button); },
         [&platform, &application](MenuModel& model, QWidget* parent) {
             auto* view = new PanelView(model, platform.process, parent);
             view->setQuitHandler([&application] { application.terminate(); });
