@@ -7,8 +7,9 @@ if(NOT TARGET velomar_fuzz_targets)
     ${CMAKE_CURRENT_LIST_DIR}/targets/LanguageFileTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/FavoritesFileTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/AutostartEntryTarget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/targets/InstanceMessageTarget.cpp
   )
   target_include_directories(velomar_fuzz_targets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(velomar_fuzz_targets PUBLIC velomar_sim velomar_settings velomar_model
-                                                    velomar_linux)
+                                                    velomar_linux velomar_app)
 endif()

@@ -39,5 +39,8 @@ void fuzzLanguageFile(std::string_view bytes);
 void fuzzFavoritesFile(std::string_view bytes);
 // The autostart entry that the login service reads back to tell its status.
 void fuzzAutostartEntry(std::string_view bytes);
+// What a second launch sends the running instance over the single-instance socket, cut
+// into chunks as a connection may deliver it (the first byte chooses the chunk size).
+void fuzzInstanceMessage(std::string_view bytes);
 
 }  // namespace velomar::fuzzing

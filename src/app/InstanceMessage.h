@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velomar {
@@ -18,5 +19,21 @@ inline constexpr std::size_t instanceMessageLimit = 64;
 
 // Pure and total: any bytes at all give an answer.
 InstanceMessage parseInstanceMessage(std::string_view bytes) noexcept;
+
+// One connection's bytes as they arrive, in chunks of any size. It never holds more
+// than `instanceMessageLimit` bytes: past that the connection is not one of ours and
+// its answer is `ignored` whatever follows.
+class InstanceMessageReader {
+public:
+    void append(std::string_view chunk);
+    // More arrived than any request of ours; the connection may be dropped.
+    bool overflowed() const { return overflowed_; }
+    // The answer once the sender has closed the connection.
+    InstanceMessage finish() const;
+
+private:
+    std::string bytes_;
+    bool overflowed_ = false;
+};
 
 }  // namespace velomar

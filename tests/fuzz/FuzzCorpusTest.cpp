@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest,
                          ::testing::Values(Target{"scenario", &fuzzScenario},
                                            Target{"language", &fuzzLanguageFile},
                                            Target{"favorites", &fuzzFavoritesFile},
-                                           Target{"autostart", &fuzzAutostartEntry}),
+                                           Target{"autostart", &fuzzAutostartEntry},
+                                           Target{"instance", &fuzzInstanceMessage}),
                          [](const auto& info) { return std::string(info.param.corpus); });
 
 }  // namespace

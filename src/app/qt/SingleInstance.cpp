@@ -85,28 +85,20 @@ bool SingleInstance::requestReopen() {
 
 void SingleInstance::accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        struct Reading {
-            QByteArray bytes;
-            bool tooLong = false;
-        };
-        auto reading = std::make_shared<Reading>();
-        auto read = [socket, reading] {
-            if (reading->tooLong) return;
-            reading->bytes.append(socket->readAll());
+        auto reader = std::make_shared<InstanceMessageReader>();
+        auto read = [socket, reader] {
+            if (reader->overflowed()) return;
+            const QByteArray chunk = socket->readAll();
+            reader->append(
+                std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
             // Longer than any request of ours: not worth reading on.
-            if (static_cast<std::size_t>(reading->bytes.size()) > instanceMessageLimit) {
-                reading->tooLong = true;
-                socket->abort();
-            }
+            if (reader->overflowed()) socket->abort();
         };
         connect(socket, &QLocalSocket::readyRead, socket, read);
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, reading, read] {
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, reader, read] {
             read();
             socket->deleteLater();
-            if (reading->tooLong) return;
-            const std::string_view bytes(reading->bytes.constData(),
-                                         static_cast<std::size_t>(reading->bytes.size()));
-            if (parseInstanceMessage(bytes) == InstanceMessage::reopen && onReopen) onReopen();
+            if (reader->finish() == InstanceMessage::reopen && onReopen) onReopen();
         });
     }
 }
