@@ -1,5 +1,7 @@
 #include "desktop/DesktopView.h"
 
+#include "app/qt/IconThemes.h"
+
 #include "desktop/MarkPainter.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -21,29 +23,9 @@ constexpr double menuTextInset = 14;
 constexpr double iconSize = 16;
 constexpr double markSize = 20;
 
-// Platforms without a desktop theme (offscreen, minimal) leave Qt with no theme and
-// no search path but its resources; the freedesktop folders are where Adwaita is.
-void ensureIconTheme() {
-    static const bool done = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-        if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
-        for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
-            const QString icons = dir + QStringLiteral("/icons");
-            if (!paths.contains(icons)) paths << icons;
-        }
-        QIcon::setThemeSearchPaths(paths);
-        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
-        // A bare X server names only "hicolor", which has no symbolic icons.
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    (void)done;
-}
-
 // The symbolic (one-colour) variant first: the menu bar shows template images.
 QIcon themeIcon(const std::string& name) {
-    ensureIconTheme();
+    prepareIconThemes();
     const QString n = QString::fromStdString(name);
     QIcon icon = QIcon::fromTheme(n + QStringLiteral("-symbolic"));
     if (icon.isNull()) icon = QIcon::fromTheme(n);

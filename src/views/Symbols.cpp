@@ -1,5 +1,7 @@
 #include "views/Symbols.h"
 
+#include "app/qt/IconThemes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -7,7 +9,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 
 #include <array>
 #include <utility>
@@ -50,27 +51,8 @@ const Mapping* find(std::string_view symbol) {
 
 // The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
 // names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
-// Without a desktop platform theme (offscreen, a bare X server) Qt searches no system
-// folder for icon themes; the XDG data folders are where they live.
-void prepareThemeSearch() {
-    static const bool prepared = [] {
-        QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& data :
-             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-            const QString icons = data + QStringLiteral("/icons");
-            if (!paths.contains(icons) && QFileInfo(icons).isDir()) paths.append(icons);
-        }
-        QIcon::setThemeSearchPaths(paths);
-        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("Adwaita"));
-        // A bare X server names only "hicolor", which has no symbolic icons.
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    (void)prepared;
-}
-
 QIcon adwaitaIcon(const QString& name) {
-    prepareThemeSearch();
+    prepareIconThemes();
     static QHash<QString, QIcon> icons;
     if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
     QIcon icon;
@@ -245,7 +227,7 @@ bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image) 
             if (QFileInfo::exists(name)) icon = QIcon(name);
         } else {
             // An application's own icon comes from the desktop's theme first.
-            prepareThemeSearch();
+            prepareIconThemes();
             icon = QIcon::fromTheme(name);
             if (icon.isNull()) icon = adwaitaIcon(name);
         }
