@@ -135,6 +135,10 @@ TEST_F(HideShowBridgeTest, AScreenChangeRefreshesOnceButNotDuringAMove) {
     world.desktop.removeScreen(1);
     world.runUntilIdle();
     EXPECT_TRUE(scanStarts.empty()) << "dropped while the icon moves";
+    // The move ends before the world does: a move cut off mid-flight would leave its
+    // suspended work behind.
+    world.advance(1s);
+    EXPECT_FALSE(model().movingID());
 }
 
 TEST_F(HideShowBridgeTest, TheBridgeStartsOnlyOnTheNextTurnOfTheMainThread) {

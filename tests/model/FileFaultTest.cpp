@@ -86,6 +86,11 @@ protected:
     // and nothing is written in it yet.
     void build(const WrittenFile& file,
                const std::function<void(const std::filesystem::path&)>& beforeModel) {
+        // The previous round's model, login item and autostart service hold the previous
+        // world's schedulers: they go before it does.
+        model.reset();
+        login_.reset();
+        autostart_.reset();
         makeWorld();
         storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
         std::filesystem::create_directories(world->supportFolder() / "config/autostart");
@@ -96,7 +101,6 @@ protected:
                                                 "/opt/Velomar/velomar", nullptr},
             world->platform.random);
         login_ = std::make_shared<SystemLoginItem>(*autostart_, world->platform.dispatch);
-        model.reset();
         model = std::make_unique<MenuModel>(world->platform, *storage, true, login_);
         model->refresh();
         world->runUntilIdle();
