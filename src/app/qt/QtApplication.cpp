@@ -16,11 +16,17 @@ QtApplication::QtApplication(QObject* parent) : QObject(parent) {
 }
 
 void QtApplication::activate(bool /*ignoringOtherApps*/) {
-    // Our windows come forward; the window manager decides about the others.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible()) continue;
-        window->raise();
-        window->activateWindow();
+    // Our windows come forward; the window manager decides about the others. A
+    // popup stays above ordinary windows, as panels float above windows on a Mac:
+    // ordinary windows are raised first, popups last. (The list itself is in no
+    // order.)
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const bool popups : {false, true}) {
+        for (QWidget* window : windows) {
+            if (!window->isVisible() || (window->windowType() == Qt::Popup) != popups) continue;
+            window->raise();
+            window->activateWindow();
+        }
     }
 }
 
