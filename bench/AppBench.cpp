@@ -121,7 +121,9 @@ int velomarChild(int argc, char** argv) {
     std::unique_ptr<FirstPaint> watch;
     VelomarApp::Hooks hooks;
     hooks.launched = [&watch](AppDelegate&, QtMainScheduler&, PopoverWindow& popover) {
-        watch = std::make_unique<FirstPaint>(popover);
+        // The panel covers the popover window whole, which then paints nothing itself.
+        QWidget* panel = popover.content();
+        watch = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover);
     };
     return VelomarApp::main(argc, argv, hooks);
 }

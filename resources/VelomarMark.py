@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the Velomar mark into VelomarMark.png (standard library only).
 
-The picture is 1280 x 1100 pixels, transparent outside the mark; the mark sits in
-the region x 370, y 260, width 540, height 790, which is all the artwork code crops.
+The mark is designed on a 1280 x 1100 canvas, where it fills the region x 370, y 260,
+width 540, height 790; the picture is that region alone at 0.4 of its size
+(216 x 316 pixels), ample for the largest place the mark is drawn and small to load.
 It shows a menu bar with a notch above a broad V. Run it from anywhere:
     python3 resources/VelomarMark.py
 """
@@ -11,8 +12,9 @@ import os
 import struct
 import zlib
 
-WIDTH, HEIGHT = 1280, 1100
-CROP = (370, 260, 540, 790)
+CROP = (370, 260, 540, 790)  # the mark's region of the design canvas
+SCALE = 0.4
+WIDTH, HEIGHT = round(CROP[2] * SCALE), round(CROP[3] * SCALE)
 
 BAR = (400.0, 292.0, 880.0, 372.0, 40.0)  # left, top, right, bottom, corner radius
 NOTCH = (582.0, 200.0, 698.0, 338.0, 28.0)  # cut out of the bar's upper middle
@@ -41,8 +43,9 @@ def segment_distance(x, y, a, b):
 
 
 def coverage(distance):
-    # A signed distance in pixels to a half-pixel-wide anti-aliased edge.
-    return max(0.0, min(1.0, 0.5 - distance))
+    # A signed distance in canvas units to a half-pixel-wide anti-aliased edge of the
+    # scaled picture.
+    return max(0.0, min(1.0, 0.5 - distance * SCALE))
 
 
 def mark_alpha(x, y):
@@ -60,16 +63,16 @@ def colour_at(y):
 
 
 def rows():
-    x0, y0, w, h = CROP
-    for y in range(HEIGHT):
+    x0, y0 = CROP[0], CROP[1]
+    for py in range(HEIGHT):
         row = bytearray(b"\x00")  # filter: none
-        inside_rows = y0 <= y < y0 + h
-        for x in range(WIDTH):
-            alpha = mark_alpha(x + 0.5, y + 0.5) if inside_rows and x0 <= x < x0 + w else 0.0
+        y = y0 + (py + 0.5) / SCALE
+        for px in range(WIDTH):
+            alpha = mark_alpha(x0 + (px + 0.5) / SCALE, y)
             if alpha <= 0.0:
                 row += b"\x00\x00\x00\x00"
             else:
-                r, g, b = colour_at(y + 0.5)
+                r, g, b = colour_at(y)
                 row += bytes((r, g, b, round(alpha * 255)))
         yield bytes(row)
 

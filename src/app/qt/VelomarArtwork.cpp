@@ -116,7 +116,7 @@ void draw(QPainter& painter, const QRectF& target, bool appIcon, const QColor& t
         const qreal ratio = picture.devicePixelRatio();
         const QRect crop(qRound(sourceCrop.x() * ratio), qRound(sourceCrop.y() * ratio),
                          qRound(sourceCrop.width() * ratio), qRound(sourceCrop.height() * ratio));
-        // Scaled down once with area averaging: a bilinear draw from 540 pixels to a few
+        // Scaled down once with area averaging: a bilinear draw from hundreds of pixels to a few
         // dozen leaves the edges ragged.
         const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         const qreal zoom = scale * std::max(std::abs(painter.transform().m11()), 1e-3);

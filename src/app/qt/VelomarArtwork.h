@@ -12,8 +12,9 @@ class QPainter;
 // template form (the status item), a mask that takes the colour of the text it sits on.
 namespace velomar::VelomarArtwork {
 
-// The part of the mark picture that is drawn, in the picture's own pixels.
-inline const QRectF sourceCrop{370, 260, 540, 790};
+// The part of the mark picture that is drawn, in the picture's own pixels: all of
+// it (resources/VelomarMark.py draws the mark alone, small enough to load at once).
+inline const QRectF sourceCrop{0, 0, 216, 316};
 // Qt resource path of the mark picture compiled into the program.
 inline constexpr const char* markResource = ":/velomar/VelomarMark.png";
 
