@@ -11,5 +11,5 @@ if(NOT TARGET velomar_fuzz_targets)
   )
   target_include_directories(velomar_fuzz_targets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(velomar_fuzz_targets PUBLIC velomar_sim velomar_settings velomar_model
-                                                    velomar_linux velomar_app)
+                                                    velomar_linux velomar_instance_message)
 endif()
