@@ -13,6 +13,7 @@
 // application in them is exactly VelomarApp, with a first-paint report added.
 
 #include "RealTimeRatios.h"
+#include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
 #include "app/qt/QtMainScheduler.h"
@@ -61,18 +62,6 @@ constexpr auto mandatedHideWaits = 210ms;
 constexpr auto idleWindow = 10s;
 constexpr int startRuns = 7;
 constexpr int hideRuns = 8;
-
-// Eight applications with one icon each on one plain screen, so that every move
-// has room.
-constexpr const char* measureDesktop = R"({"applications":[
-    {"pid":101,"name":"Clock","statusItems":[{"title":"Clock"}]},
-    {"pid":102,"name":"Battery","statusItems":[{"title":"Battery"}]},
-    {"pid":103,"name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]},
-    {"pid":104,"name":"Sync","statusItems":[{"title":"Sync"}]},
-    {"pid":105,"name":"Notes","statusItems":[{"title":"Notes"}]},
-    {"pid":106,"name":"Music","statusItems":[{"title":"Music"}]},
-    {"pid":107,"name":"Backup","statusItems":[{"title":"Backup"}]},
-    {"pid":108,"name":"VPN","statusItems":[{"title":"VPN"}]}]})";
 
 long residentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -311,7 +300,7 @@ struct Measured {
 
 Measured measure(const std::filesystem::path& folder) {
     const auto desktop = folder / "desktop.json";
-    std::ofstream(desktop) << measureDesktop;
+    std::ofstream(desktop) << roomyDesktop;
     ::setenv("VELOMAR_DESKTOP", desktop.c_str(), 1);
     Measured result;
     Child child({"--child=measure"});

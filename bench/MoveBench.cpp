@@ -5,6 +5,7 @@
 // sleep in the same run.
 
 #include "RealTimeRatios.h"
+#include "RoomyDesktop.h"
 #include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
 #include "platform/Task.h"
@@ -33,17 +34,6 @@ constexpr const char* sleepName = "sleep/60ms";
 constexpr const char* hideName = "hide/confirmed";
 constexpr const char* showName = "show/confirmed";
 
-// Eight applications with one icon each; the rightmost one is moved.
-constexpr const char* desktopJson = R"({"applications":[
-    {"pid":101,"name":"Clock","statusItems":[{"title":"Clock"}]},
-    {"pid":102,"name":"Battery","statusItems":[{"title":"Battery"}]},
-    {"pid":103,"name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]},
-    {"pid":104,"name":"Sync","statusItems":[{"title":"Sync"}]},
-    {"pid":105,"name":"Notes","statusItems":[{"title":"Notes"}]},
-    {"pid":106,"name":"Music","statusItems":[{"title":"Music"}]},
-    {"pid":107,"name":"Backup","statusItems":[{"title":"Backup"}]},
-    {"pid":108,"name":"VPN","statusItems":[{"title":"VPN"}]}]})";
-
 class BenchFolder {
 public:
     BenchFolder()
@@ -62,7 +52,7 @@ private:
 };
 
 sim::Scenario benchScenario(const std::filesystem::path& support) {
-    sim::Scenario scenario = sim::Scenario::parse(desktopJson);
+    sim::Scenario scenario = sim::Scenario::parse(roomyDesktop);
     scenario.self.applicationSupport = support.string();
     scenario.self.applicationSupportGiven = true;
     return scenario;

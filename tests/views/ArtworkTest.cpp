@@ -1,5 +1,5 @@
-#include "TestApplication.h"
 #include "app/qt/VelomarArtwork.h"
+#include "support/TestApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,7 +11,7 @@ namespace velomar {
 namespace {
 
 QImage drawn(qreal side, bool appIcon, const QImage& picture, QColor tint = Qt::red) {
-    test::ensureApplication();
+    test::qtApplication();
     const int pixels = static_cast<int>(side);
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -30,14 +30,14 @@ bool anyOpaque(const QImage& image) {
 }
 
 TEST(ArtworkTest, MarkIsCompiledIn) {
-    test::ensureApplication();
+    test::qtApplication();
     const QImage& mark = VelomarArtwork::mark();
     ASSERT_FALSE(mark.isNull());
     EXPECT_TRUE(QRectF(mark.rect()).contains(VelomarArtwork::sourceCrop));
 }
 
 TEST(ArtworkTest, TemplateFlagFollowsTheForm) {
-    test::ensureApplication();
+    test::qtApplication();
     for (qreal size : {20.0, 44.0, 128.0}) {
         EXPECT_TRUE(VelomarArtwork::isTemplate(VelomarArtwork::image(size, false)));
         EXPECT_FALSE(VelomarArtwork::isTemplate(VelomarArtwork::image(size, true)));

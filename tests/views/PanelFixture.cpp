@@ -1,6 +1,6 @@
 #include "PanelFixture.h"
 
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +19,7 @@ bool showing(QAccessibleInterface* element) {
 
 }  // namespace
 
-PanelFixture::PanelFixture() { ensureApplication(); }
+PanelFixture::PanelFixture() { qtApplication(); }
 
 PanelFixture::~PanelFixture() { view.reset(); }
 

@@ -1,4 +1,4 @@
-#include "TestApplication.h"
+#include "support/TestApplication.h"
 #include "views/Symbols.h"
 
 #include <QApplication>
@@ -13,7 +13,7 @@ namespace {
 // Every symbol the panel names renders as a picture in the colour asked for; a missing
 // icon in the theme would leave an empty square, never a text.
 TEST(SymbolsTest, EverySymbolRendersTinted) {
-    test::ensureApplication();
+    test::qtApplication();
     const char* symbols[] = {"arrow.clockwise",
                              "magnifyingglass",
                              "xmark.circle.fill",
@@ -53,7 +53,7 @@ TEST(SymbolsTest, EverySymbolRendersTinted) {
 }
 
 TEST(SymbolsTest, ItemIconsResolveThemeNamesAndFilesOrFail) {
-    test::ensureApplication();
+    test::qtApplication();
     QImage image(29, 29, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestApplication.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QWidget>
@@ -7,16 +9,6 @@
 #include <functional>
 
 namespace velomar::test {
-
-// The one QApplication of a test program, made on first use (offscreen, as CTest
-// sets QT_QPA_PLATFORM).
-inline QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "velomar_app_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // Runs the event loop until `done` holds or `timeoutMs` has passed; answers `done()`.
 // For flows that really go through the system (sockets, processes, Qt's timers).
