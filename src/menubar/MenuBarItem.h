@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Image.h"
+#include "rules/ItemRecord.h"
+
+#include <memory>
+#include <optional>
+
+namespace velomar {
+
+// The way back from a listed item to the item in its backend's own world (an
+// accessibility element and a window, a bus name and an object path). Only the
+// backend that made a handle reads it; everyone else passes it along untouched.
+class MenuBarItemHandle {
+public:
+    virtual ~MenuBarItemHandle() = default;
+    // Whether `other` leads to the same item in the same state, so that a rescan
+    // that found nothing new changes nothing a view would redraw.
+    virtual bool sameAs(const MenuBarItemHandle& other) const = 0;
+};
+
+// One status item as Velomar lists it: its record (identity, application, title,
+// hidden flag), the picture a row shows for it, and the handle its backend reads. A
+// plain value; copies share the handle.
+struct MenuBarItem {
+    ItemRecord record;
+    // The owning application's icon, not the status item's own picture.
+    std::optional<Image> icon;
+    std::shared_ptr<const MenuBarItemHandle> handle;
+
+    friend bool operator==(const MenuBarItem& a, const MenuBarItem& b) {
+        if (a.record != b.record || a.icon != b.icon) return false;
+        if (a.handle == b.handle) return true;
+        return a.handle != nullptr && b.handle != nullptr && a.handle->sameAs(*b.handle);
+    }
+};
+
+}  // namespace velomar
