@@ -66,6 +66,9 @@ public:
     // message for the user. Overlapping calls are refused with a message.
     virtual Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool hide,
                                                        StatusItemRef protecting) = 0;
+    // Absent where items can be hidden; else why this menu bar lets no other program
+    // hide them (Turkish source text), and every row's eye is unavailable.
+    virtual std::optional<std::string> hidingUnavailableReason() const = 0;
 
     // --- Changes ------------------------------------------------------------------------
     // Called on the main thread, with no arguments, after the menu bar changed on its
