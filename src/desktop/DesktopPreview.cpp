@@ -8,6 +8,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopScene.h"
 #include "desktop/DesktopWindow.h"
+#include "platform/Accessibility.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/VirtualTime.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     window.fitTo(fit);
     if (menuPid != 0) desktop.openMenuOf(menuPid, 0);
     if (!settingsOut.isEmpty()) {
-        desktop.platform().workspace.openURL(desktop::DesktopWindow::accessibilityPrivacyURL);
+        desktop.platform().workspace.openURL(std::string(accessibilityPrivacySettingsURL));
     }
     time.runUntilIdle();
     window.show();

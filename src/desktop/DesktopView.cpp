@@ -1,6 +1,6 @@
 #include "desktop/DesktopView.h"
 
-#include "app/qt/IconThemes.h"
+#include "artwork/IconThemes.h"
 
 #include "desktop/MarkPainter.h"
 #include "platform/sim/SimDesktop.h"

@@ -3,6 +3,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopMenu.h"
 #include "desktop/DesktopView.h"
+#include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -87,7 +88,7 @@ void DesktopWindow::desktopChanged(sim::DesktopChanges changes) {
         const auto opened = desktop_.openedURLs();
         bool privacy = false;
         for (std::size_t i = urlsSeen_; i < opened.size(); ++i) {
-            privacy = privacy || opened[i] == accessibilityPrivacyURL;
+            privacy = privacy || opened[i] == accessibilityPrivacySettingsURL;
         }
         urlsSeen_ = opened.size();
         if (privacy) showAccessibilitySettings();

@@ -1,6 +1,6 @@
 #include "views/Symbols.h"
 
-#include "app/qt/IconThemes.h"
+#include "artwork/IconThemes.h"
 
 #include <QDir>
 #include <QFileInfo>

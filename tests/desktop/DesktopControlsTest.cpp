@@ -1,6 +1,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopFixture.h"
 #include "desktop/DesktopMenu.h"
+#include "platform/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,7 +36,7 @@ TEST_F(DesktopControlsTest, OpeningThePrivacyURLShowsASwitchThatGrantsAndWithdra
     world.runUntilIdle();
     EXPECT_EQ(window->settingsWindow(), nullptr);
 
-    world.platform.workspace.openURL(desktop::DesktopWindow::accessibilityPrivacyURL);
+    world.platform.workspace.openURL(std::string(accessibilityPrivacySettingsURL));
     world.runUntilIdle();
     ASSERT_NE(window->settingsWindow(), nullptr);
     EXPECT_TRUE(window->settingsWindow()->isVisible());

@@ -1,3 +1,3 @@
-#include "app/qt/VelomarApp.h"
+#include "program/VelomarApp.h"
 
 int main(int argc, char** argv) { return velomar::VelomarApp::main(argc, argv); }

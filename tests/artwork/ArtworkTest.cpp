@@ -1,4 +1,4 @@
-#include "app/qt/VelomarArtwork.h"
+#include "artwork/VelomarArtwork.h"
 #include "support/TestApplication.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/qt/IconThemes.h"
+#include "artwork/IconThemes.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "app/qt/QtMainScheduler.h"
+#include "platform/qt/QtMainScheduler.h"
 
 #include "platform/realtime/TimedTaskQueue.h"
 

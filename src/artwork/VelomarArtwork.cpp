@@ -1,4 +1,4 @@
-#include "app/qt/VelomarArtwork.h"
+#include "artwork/VelomarArtwork.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/qt/QtDispatch.h"
+#include "platform/qt/QtDispatch.h"
 
 #include "platform/realtime/ThreadWorkQueue.h"
 

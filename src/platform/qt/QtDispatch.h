@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/qt/QtMainScheduler.h"
+#include "platform/qt/QtMainScheduler.h"
 #include "platform/Dispatch.h"
 
 namespace velomar {

@@ -1,4 +1,4 @@
-#include "QtTestApplication.h"
+#include "support/QtTestApplication.h"
 #include "support/SimWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,16 @@
-#include "app/qt/VelomarApp.h"
+#include "program/VelomarApp.h"
 
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
 #include "app/qt/QtApplication.h"
-#include "app/qt/QtDispatch.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TerminationSignals.h"
 #include "desktop/DesktopWindow.h"
+#include "macos/MacMenuBar.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
+#include "platform/qt/QtDispatch.h"
 #include "platform/realtime/SystemRandom.h"
 #include "platform/sim/RealTimeClock.h"
 #include "platform/sim/Scenario.h"
@@ -121,6 +122,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
                       process,
                       random};
     VelomarStorage storage(platform.process, platform.random);
+    MacMenuBar menuBar(platform, storage);
     QtApplication application;
 
     desktop::DesktopWindow desktopWindow(desktop);
@@ -137,7 +139,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     int status = 0;
     {
         PopoverWindow& popover = *owned;
-        AppDelegate delegate(platform, storage, application, std::move(owned));
+        AppDelegate delegate(platform, menuBar, storage, application, std::move(owned));
         application.setDelegate(&delegate);
         instance.onReopen = [&application] { application.reopen(); };
         application.finishLaunching();

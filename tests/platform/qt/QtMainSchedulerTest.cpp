@@ -1,5 +1,5 @@
-#include "QtTestApplication.h"
-#include "app/qt/QtMainScheduler.h"
+#include "support/QtTestApplication.h"
+#include "platform/qt/QtMainScheduler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
