@@ -6,7 +6,7 @@
 //                                   [--fit WIDTHxHEIGHT]
 
 #include "desktop/AccessibilitySettingsWindow.h"
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopWindow.h"
 #include "platform/Accessibility.h"
 #include "platform/sim/Scenario.h"

@@ -65,7 +65,7 @@ void DesktopWindow::fitTo(QSize available) {
 }
 
 void DesktopWindow::refit() {
-    const Rect bounds = view_->scene().bounds();
+    const Rect bounds = view_->snapshot().bounds();
     const QSize room = available_ - chrome;
     view_->setScale(
         DesktopMapping::fitScale(QSizeF(bounds.width(), bounds.height()), QSizeF(room)));

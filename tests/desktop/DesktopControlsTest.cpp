@@ -91,7 +91,7 @@ TEST_F(DesktopControlsTest, TheDesktopMenuLaunchesQuitsHangsAndPlugsTheDisplay) 
     world.runUntilIdle();
     ASSERT_EQ(world.desktop.screens().size(), 2u);
     EXPECT_EQ(world.desktop.screens()[1].frame, Rect(1512, -458, 2560, 1440));
-    EXPECT_EQ(view().scene().screens.size(), 2u);
+    EXPECT_EQ(view().snapshot().screens.size(), 2u);
     EXPECT_EQ(display->text(), "Remove External Display");
     display->trigger();
     world.runUntilIdle();

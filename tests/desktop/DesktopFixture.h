@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
 #include "support/SimWorld.h"

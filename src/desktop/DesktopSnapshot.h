@@ -11,7 +11,7 @@ namespace velomar::desktop {
 // One reading of the simulated desktop, taken when it announces a change: what the
 // window paints and what its clicks are tested against until the next change.
 // Rectangles are in window-server coordinates.
-struct DesktopScene {
+struct DesktopSnapshot {
     std::vector<Rect> screens;
     std::vector<Rect> housings;  // camera housings, drawn over the menu bar
     // Each screen's menu bar: as deep as its housing, or the usual 24 points.
@@ -19,7 +19,7 @@ struct DesktopScene {
     std::vector<sim::StatusWindowContent> items;  // right to left, the lifted one last
     std::optional<sim::OpenMenu> menu;
 
-    static DesktopScene read(const sim::SimDesktop& desktop);
+    static DesktopSnapshot read(const sim::SimDesktop& desktop);
 
     // The smallest rectangle holding every screen (empty without screens).
     Rect bounds() const;

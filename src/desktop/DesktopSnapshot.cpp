@@ -1,4 +1,4 @@
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 
 #include "discovery/ScreenGeometry.h"
 
@@ -14,22 +14,22 @@ bool inside(const Rect& r, Point p) {
 
 }  // namespace
 
-DesktopScene DesktopScene::read(const sim::SimDesktop& desktop) {
-    DesktopScene scene;
+DesktopSnapshot DesktopSnapshot::read(const sim::SimDesktop& desktop) {
+    DesktopSnapshot snapshot;
     const auto screens = desktop.screens();
     const ScreenGeometry geometry = ScreenGeometry::of(screens);
-    scene.screens = geometry.screens;
-    scene.housings = geometry.notches;
+    snapshot.screens = geometry.screens;
+    snapshot.housings = geometry.notches;
     for (const Screen& screen : screens) {
         const double inset = screen.safeAreaInsets.top;
-        scene.menuBarHeights.push_back(inset > 0 ? inset : 24);
+        snapshot.menuBarHeights.push_back(inset > 0 ? inset : 24);
     }
-    scene.items = desktop.statusWindowContents();
-    scene.menu = desktop.openMenu();
-    return scene;
+    snapshot.items = desktop.statusWindowContents();
+    snapshot.menu = desktop.openMenu();
+    return snapshot;
 }
 
-Rect DesktopScene::bounds() const {
+Rect DesktopSnapshot::bounds() const {
     if (screens.empty()) return {};
     double left = screens.front().minX(), top = screens.front().minY();
     double right = screens.front().maxX(), bottom = screens.front().maxY();
@@ -42,12 +42,12 @@ Rect DesktopScene::bounds() const {
     return Rect(left, top, right - left, bottom - top);
 }
 
-bool DesktopScene::onSomeScreen(const Rect& frame) const {
+bool DesktopSnapshot::onSomeScreen(const Rect& frame) const {
     return std::any_of(screens.begin(), screens.end(),
                        [&](const Rect& s) { return s.intersects(frame); });
 }
 
-const sim::StatusWindowContent* DesktopScene::itemAt(Point location) const {
+const sim::StatusWindowContent* DesktopSnapshot::itemAt(Point location) const {
     if (std::any_of(housings.begin(), housings.end(),
                     [&](const Rect& h) { return inside(h, location); })) {
         return nullptr;
@@ -63,7 +63,7 @@ const sim::StatusWindowContent* DesktopScene::itemAt(Point location) const {
     return nullptr;
 }
 
-const sim::StatusWindowContent* DesktopScene::item(WindowID id) const {
+const sim::StatusWindowContent* DesktopSnapshot::item(WindowID id) const {
     for (const auto& i : items) {
         if (i.window.id == id) return &i;
     }
