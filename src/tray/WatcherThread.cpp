@@ -12,10 +12,11 @@ WatcherThread::WatcherThread(QDBusConnection connection)
 }
 
 WatcherThread::~WatcherThread() {
+    // Destroyed on its own thread, so that QtDBus sees its last signal come from there.
+    StatusNotifierWatcher* watcher = watcher_.release();
+    QMetaObject::invokeMethod(watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
-    // Nothing runs on the thread any more: the watcher can go from here.
-    watcher_.reset();
 }
 
 }  // namespace velomar
