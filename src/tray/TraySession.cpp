@@ -66,14 +66,19 @@ void TraySession::start(std::function<void()> ready) {
 
 void TraySession::decide() {
     if (!watcherIsOurs_ || !plasmaRuns_ || hiding_) return;
+    // Plasma's own tray decides what it shows: there, hiding goes through Plasma even
+    // in the odd case that the watcher is ours.
+    if (*plasmaRuns_) {
+        hiding_ = Hiding::plasma;
+    } else {
+        hiding_ = *watcherIsOurs_ ? Hiding::ownWatcher : Hiding::unavailable;
+    }
     if (*watcherIsOurs_) {
-        hiding_ = Hiding::ownWatcher;
         // Our host hears of every item, hidden or not, straight from the watcher.
         connect(watcher_->watcher(), &StatusNotifierWatcher::allItemsChanged, &host_,
                 &TrayHost::setEntries, Qt::QueuedConnection);
     } else {
         watcher_.reset();
-        hiding_ = *plasmaRuns_ ? Hiding::plasma : Hiding::unavailable;
         followForeignWatcher();
     }
     registerHost();

@@ -19,7 +19,8 @@ namespace velomar {
 // other program provides one), our host registered with it, and how items can be
 // hidden here, decided once at start:
 // - ownWatcher: the watcher is ours and leaves hidden items out of what other hosts see;
-// - plasma: Plasma's shell is on the bus and hides through its scripting interface;
+// - plasma: Plasma's shell is on the bus and hides through its scripting interface
+//   (whoever's the watcher);
 // - unavailable: another watcher serves and nothing documented hides its items.
 //
 // Threads: main thread (our watcher runs on its own thread; see WatcherThread).
