@@ -86,12 +86,17 @@ def node(ident, props, children):
                         dbus.Array(children, signature="v")), signature="ia{sv}av")
 
 
+WIDE = None
+if mode == "wide-menu":
+    WIDE = node(0, {"children-display": dbus.String("submenu")},
+                [node(i, {"label": dbus.String("Entry %d" % i)}, []) for i in range(1, 10001)])
+
+
 class Menu(dbus.service.Object):
     @dbus.service.method(MENU, in_signature="iias", out_signature="u(ia{sv}av)")
     def GetLayout(self, parent, depth, names):
-        if mode == "wide-menu":
-            children = [node(i, {"label": dbus.String("Entry %d" % i)}, []) for i in range(1, 10001)]
-            return dbus.UInt32(1), node(0, {"children-display": dbus.String("submenu")}, children)
+        if WIDE is not None:
+            return dbus.UInt32(1), WIDE
         # cycle-menu: 0 → 1 → (0 again, and 2)
         inner = node(1, {"label": dbus.String("Loop"), "children-display": dbus.String("submenu")},
                      [node(0, {"label": dbus.String("Back to the top")}, []),
