@@ -74,7 +74,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {
-        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true});
+        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
         button->setAccessibilityLabel(model_->tr(accessibilityLabelText));
         button->setToolTip(model_->tr(toolTipText));
         button->setAction([weak] {
