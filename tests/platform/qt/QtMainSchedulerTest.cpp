@@ -41,7 +41,9 @@ TEST_F(QtMainSchedulerTest, RunsByDueTimeThenPostingOrderNeverInlineNeverEarly) 
         order.push_back("20ms b");
         waited[1] = scheduler->now() - posted;
     });
-    scheduler->postAfter(-5ms, [&] { order.push_back("negative"); });
+    // Far enough in the past that a slow machine posting the others first cannot
+    // bring their due times before it.
+    scheduler->postAfter(-1s, [&] { order.push_back("negative"); });
     EXPECT_TRUE(order.empty()) << "never inline";
 
     ASSERT_TRUE(processEventsUntil([&] { return order.size() == 6; }));
