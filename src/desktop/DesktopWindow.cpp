@@ -3,6 +3,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopMenu.h"
 #include "desktop/DesktopView.h"
+#include "discovery/ScreenGeometry.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <vector>
 
 namespace velomar::desktop {
@@ -55,7 +57,21 @@ std::optional<QRect> DesktopWindow::globalRectOf(const StatusBarButton& button) 
     const std::vector<Screen> screens = desktop_.platform().screens.screens();
     if (!frame || screens.empty()) return std::nullopt;
     const double top = screens.front().frame.maxY();
-    return globalRectOf(Rect{frame->minX(), top - frame->maxY(), frame->width(), frame->height()});
+    const Rect drawn{frame->minX(), top - frame->maxY(), frame->width(), frame->height()};
+    const std::vector<Rect> onScreens = ScreenGeometry::of(screens).screens;
+    if (std::none_of(onScreens.begin(), onScreens.end(),
+                     [&](const Rect& screen) { return screen.intersects(drawn); })) {
+        return std::nullopt;
+    }
+    return globalRectOf(drawn);
+}
+
+std::optional<QRect> DesktopWindow::globalMenuBarRect() const {
+    const DesktopScene& scene = view_->scene();
+    if (scene.screens.empty()) return std::nullopt;
+    const Rect& screen = scene.screens.front();
+    return globalRectOf(
+        Rect{screen.minX(), screen.minY(), screen.width(), scene.menuBarHeights.front()});
 }
 
 void DesktopWindow::fitTo(QSize available) {

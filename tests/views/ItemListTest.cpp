@@ -1,10 +1,10 @@
 #include "PanelFixture.h"
 #include "support/AccessibilityEvents.h"
+#include "support/ToolTips.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
 
-#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -208,15 +208,11 @@ TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {
     holdMoves();
     model->toggleVisibility(item(clockID));
     settle();
-    auto toolTipAt = [&](const std::string& id) {
-        QToolTip::hideText();
-        const QPoint point = at(id, RowControl::visibility);
-        QHelpEvent help(QEvent::ToolTip, point, list().viewport()->mapToGlobal(point));
-        QCoreApplication::sendEvent(list().viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    auto eyeToolTip = [&](const std::string& id) {
+        return toolTipAt(*list().viewport(), at(id, RowControl::visibility));
     };
-    EXPECT_EQ(toolTipAt(clockID), "") << "the moving row's spinner";
-    EXPECT_EQ(toolTipAt(wifiID), "Menü çubuğunda gizle") << "another row's (disabled) eye";
+    EXPECT_EQ(eyeToolTip(wifiID), "Menü çubuğunda gizle") << "another row's (disabled) eye";
+    EXPECT_EQ(eyeToolTip(clockID), "") << "the moving row's spinner";
     QToolTip::hideText();
 }
 

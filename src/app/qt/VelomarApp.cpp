@@ -132,7 +132,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
             auto* view = new PanelView(model, platform.process, parent);
             view->setQuitHandler([&application] { application.terminate(); });
             return PopoverContent{view, [view] { view->focusSearchField(); }};
-        });
+        },
+        [&desktopWindow] { return desktopWindow.globalMenuBarRect(); });
 
     int status = 0;
     {
