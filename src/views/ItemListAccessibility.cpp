@@ -295,6 +295,10 @@ void focusMoved(ItemListView& view, int row, RowControl control) {
     }
 }
 
+void rowHighlighted(ItemListView& view, int row) {
+    notify(rowInterface(view, row), QAccessible::Focus);
+}
+
 // Every new row on screen is announced as a child of the list; the rows further down
 // are reached by walking the list, without an interface made for each of thousands.
 void rowsReplaced(ItemListView& view) {

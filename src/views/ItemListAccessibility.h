@@ -22,6 +22,10 @@ QAccessibleInterface* create(ItemListView* view);
 
 // The keyboard moved to a row's control.
 void focusMoved(ItemListView& view, int row, RowControl control);
+// The keys moved the highlight to `row`: the row takes the screen reader's focus, as a
+// file manager's view announces its current item, whether the keyboard is in the list
+// or in the search field that steers it.
+void rowHighlighted(ItemListView& view, int row);
 // The rows were replaced (a new query, the other list, a rescan that changed them).
 void rowsReplaced(ItemListView& view);
 

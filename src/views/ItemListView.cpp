@@ -101,7 +101,12 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    // The keys moved the highlight (also when the search field handed them over).
+    if (currentIndex() != before && currentIndex().isValid()) {
+        ItemListAccessibility::rowHighlighted(*this, currentIndex().row());
+    }
 }
 
 bool ItemListView::viewportEvent(QEvent* event) {
@@ -146,7 +151,10 @@ void ItemListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListView::currentChanged(current, previous);
+    // QListView's own would give the screen reader's focus to every new current row, also
+    // the first row of each new query while the user types in the search field; only a
+    // row the keys moved to is announced (keyPressEvent), new rows as new children.
+    QAbstractItemView::currentChanged(current, previous);
     currentID_ =
         current.isValid() ? std::optional(model_.row(current.row()).item.record.id) : std::nullopt;
     if (previous.isValid()) updateRow(previous.row());

@@ -231,6 +231,8 @@ TEST_F(ItemListTest, ANewQueryTellsAScreenReaderWhichRowsNowShow) {
     const int onScreen = list().viewport()->height() / (MenuRow::rowHeight + MenuRow::rowSpacing);
     EXPECT_LE(rows.size(), static_cast<std::size_t>(onScreen + 1));
     for (const QString& name : rows) EXPECT_TRUE(name.startsWith("App 001")) << name.toStdString();
+    // The first row is highlighted again, but the screen reader stays with the field.
+    EXPECT_TRUE(heard.of(QAccessible::Focus).empty());
 }
 
 TEST_F(ItemListTest, FiveThousandItemsCreateNoWidgetPerItem) {
