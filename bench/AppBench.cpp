@@ -16,8 +16,8 @@
 #include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
-#include "app/qt/QtMainScheduler.h"
-#include "app/qt/VelomarApp.h"
+#include "platform/qt/QtMainScheduler.h"
+#include "program/VelomarApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,15 +164,15 @@ private:
             return;
         }
         MenuModel& model = *delegate_.model();
-        const DiscoveredItem* clock = nullptr;
-        for (const DiscoveredItem& item : model.items()) {
+        const MenuBarItem* clock = nullptr;
+        for (const MenuBarItem& item : model.items()) {
             if (item.record.title == "Clock") clock = &item;
         }
         if (clock == nullptr || model.scanning() || model.movingID() || !popover_.isShown()) {
             after(20ms, [this, run] { move(run); });
             return;
         }
-        const DiscoveredItem item = *clock;
+        const MenuBarItem item = *clock;
         const auto begin = Clock::now();
         shown_ = [this, run, begin] {
             const auto took =

@@ -5,6 +5,7 @@
 // ratios and the resident memory each adds with 5,000 items.
 
 #include "RatioReporter.h"
+#include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
@@ -59,10 +60,11 @@ struct World {
         : desktop(velomar::desktop(count), time, time),
           platform(desktop.platform()),
           storage(platform.process, platform.random),
-          model(platform, storage, false) {
+          menuBar(platform, storage),
+          model(platform, menuBar, storage, false) {
         model.refresh();
         time.runUntilIdle();
-        for (const DiscoveredItem& item : model.items()) {
+        for (const MenuBarItem& item : model.items()) {
             texts.append(QString::fromStdString(item.record.application + " " + item.record.title));
         }
     }
@@ -71,6 +73,7 @@ struct World {
     sim::SimDesktop desktop;
     Platform platform;
     VelomarStorage storage;
+    MacMenuBar menuBar;
     MenuModel model;
     QStringList texts;
 };

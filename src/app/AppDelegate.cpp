@@ -14,13 +14,13 @@ constexpr std::string_view accessibilityLabelText = "Velomar — menü öğeleri
 
 }  // namespace
 
-AppDelegate::AppDelegate(Platform& platform, VelomarStorage& storage, Application& application,
-                         std::unique_ptr<Popover> popover)
+AppDelegate::AppDelegate(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
+                         Application& application, std::unique_ptr<Popover> popover)
     : platform_(platform),
+      menuBar_(menuBar),
       storage_(storage),
       application_(application),
       popover_(std::move(popover)),
-      hiddenSection_(platform, storage),
       self_(std::make_shared<AppDelegate*>(this)) {}
 
 AppDelegate::~AppDelegate() {
@@ -44,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     application_.setActivationPolicy(ActivationPolicy::accessory);
 
-    model_ = std::make_unique<MenuModel>(platform_, storage_, /*persistenceEnabled=*/true,
+    model_ = std::make_unique<MenuModel>(platform_, menuBar_, storage_, /*persistenceEnabled=*/true,
                                          /*loginService=*/nullptr, /*languageURL=*/std::nullopt);
 
     // Only the tool tip follows the language; the accessibility label keeps the
@@ -59,7 +59,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     model_->dismiss = [weak] {
         if (AppDelegate* self = lock(weak)) self->popover_->performClose();
     };
-    model_->changeVisibility = [weak](const DiscoveredItem& item, bool hide,
+    model_->changeVisibility = [weak](const MenuBarItem& item, bool hide,
                                       MenuModel::VisibilityCompletion done) {
         if (lock(weak) == nullptr) {
             done(std::string(notReadyMessage));
@@ -67,14 +67,14 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
         start(changeVisibility(weak, item, hide, std::move(done)));
     };
-    hiddenSection_.onLayoutInvalidated = [weak] {
+    menuBar_.setChangeHandler([weak] {
         AppDelegate* self = lock(weak);
         if (self != nullptr && self->model_) self->model_->refresh();
-    };
+    });
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {
-        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true});
+        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
         button->setAccessibilityLabel(model_->tr(accessibilityLabelText));
         button->setToolTip(model_->tr(toolTipText));
         button->setAction([weak] {
@@ -126,7 +126,7 @@ bool AppDelegate::showPopover(StatusBarButton& button) {
     return popover_->isShown();
 }
 
-Task<void> AppDelegate::changeVisibility(Weak weak, DiscoveredItem item, bool hide,
+Task<void> AppDelegate::changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                          MenuModel::VisibilityCompletion done) {
     // Runs as its own turn of the main thread, like a task started from there.
     AppDelegate* self = lock(weak);
@@ -146,7 +146,7 @@ Task<void> AppDelegate::changeVisibility(Weak weak, DiscoveredItem item, bool hi
     if (wasShown) self->popover_->performClose();
 
     std::optional<std::string> message =
-        co_await self->hiddenSection_.setHidden(hide, std::move(item), self->statusItem_);
+        co_await self->menuBar_.setHidden(item, hide, self->statusItem_);
     done(std::move(message));
     if (!wasShown) co_return;
 

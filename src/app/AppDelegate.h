@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Popover.h"
-#include "discovery/DiscoveredItem.h"
-#include "hidden/HiddenSectionController.h"
+#include "menubar/MenuBar.h"
+#include "menubar/MenuBarItem.h"
 #include "model/MenuModel.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
@@ -22,12 +22,12 @@ class VelomarStorage;
 // The application's own logic: it makes the process a menu-bar accessory, builds
 // the one model, puts our square status item into the menu bar and shows the panel
 // in a transient popover under it. It also bridges the model's hide/show requests
-// to the hidden section, closing the panel while an icon moves and showing it
-// again afterwards.
+// to the menu bar, closing the panel while an icon moves and showing it again
+// afterwards.
 //
-// Main thread only. Every closure it lends the model, the hidden section or the
-// status item holds it weakly and does nothing once it is gone (a hide/show
-// request then answers `notReadyMessage`).
+// Main thread only. Every closure it lends the model, the menu bar or the status
+// item holds it weakly and does nothing once it is gone (a hide/show request then
+// answers `notReadyMessage`).
 class AppDelegate final : public ApplicationDelegate, public PopoverDelegate {
 public:
     static constexpr Size panelSize{380, 540};
@@ -38,11 +38,10 @@ public:
     static constexpr Duration reshowDelay = std::chrono::milliseconds(150);
     static constexpr std::string_view notReadyMessage = "Velomar hazır değil.";
 
-    // `platform`, `storage` and `application` must outlive the delegate. The
-    // hidden section starts observing the screens now; everything else waits for
-    // launch.
-    AppDelegate(Platform& platform, VelomarStorage& storage, Application& application,
-                std::unique_ptr<Popover> popover);
+    // `platform`, `menuBar`, `storage` and `application` must outlive the delegate.
+    // Everything waits for launch.
+    AppDelegate(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
+                Application& application, std::unique_ptr<Popover> popover);
     ~AppDelegate() override;
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -60,26 +59,25 @@ public:
     Popover& popover() { return *popover_; }
     const Popover& popover() const { return *popover_; }
     MenuModel* model() { return model_.get(); }
-    HiddenSectionController& hiddenSection() { return hiddenSection_; }
 
 private:
     using Weak = std::weak_ptr<AppDelegate*>;
 
     static AppDelegate* lock(const Weak& weak);
-    static Task<void> changeVisibility(Weak weak, DiscoveredItem item, bool hide,
+    static Task<void> changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                        MenuModel::VisibilityCompletion done);
     StatusBarButton* button() const;
     // Answers whether the popover is shown; the permission poll runs only if it is.
     bool showPopover(StatusBarButton& button);
 
     Platform& platform_;
+    MenuBar& menuBar_;
     VelomarStorage& storage_;
     Application& application_;
 
     StatusItemRef statusItem_;
     std::unique_ptr<Popover> popover_;
     std::unique_ptr<MenuModel> model_;
-    HiddenSectionController hiddenSection_;
 
     // What the lent closures hold weakly; reset first thing in the destructor.
     std::shared_ptr<AppDelegate*> self_;

@@ -15,10 +15,10 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // The icons a person can see in the bar, left to right.
-std::vector<const sim::StatusWindowContent*> shownIcons(const DesktopScene& scene) {
+std::vector<const sim::StatusWindowContent*> shownIcons(const DesktopSnapshot& snapshot) {
     std::vector<const sim::StatusWindowContent*> shown;
-    for (const auto& item : scene.items) {
-        if (!item.window.lifted && scene.onSomeScreen(item.window.frame)) shown.push_back(&item);
+    for (const auto& item : snapshot.items) {
+        if (!item.window.lifted && snapshot.onSomeScreen(item.window.frame)) shown.push_back(&item);
     }
     std::sort(shown.begin(), shown.end(), [](const auto* left, const auto* right) {
         return left->window.frame.minX() < right->window.frame.minX();
@@ -95,18 +95,18 @@ public:
         return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
     }
     int childCount() const override {
-        return view_ ? static_cast<int>(shownIcons(view_->scene()).size()) : 0;
+        return view_ ? static_cast<int>(shownIcons(view_->snapshot()).size()) : 0;
     }
     QAccessibleInterface* child(int index) const override {
         if (!view_) return nullptr;
-        const auto shown = shownIcons(view_->scene());
+        const auto shown = shownIcons(view_->snapshot());
         if (index < 0 || index >= static_cast<int>(shown.size())) return nullptr;
         return icon(shown[static_cast<std::size_t>(index)]->window.id);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!view_ || child == nullptr || child->parent() != this) return -1;
         const WindowID window = static_cast<const StatusIconAccessible*>(child)->windowID();
-        const auto shown = shownIcons(view_->scene());
+        const auto shown = shownIcons(view_->snapshot());
         for (std::size_t index = 0; index < shown.size(); ++index) {
             if (shown[index]->window.id == window) return static_cast<int>(index);
         }
@@ -123,11 +123,11 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!view_ || view_->scene().screens.empty()) return {};
-        const Rect& screen = view_->scene().screens.front();
+        if (!view_ || view_->snapshot().screens.empty()) return {};
+        const Rect& screen = view_->snapshot().screens.front();
         const QRect bar = view_->mapping()
                               .toView(Rect(screen.minX(), screen.minY(), screen.width(),
-                                           view_->scene().menuBarHeights.front()))
+                                           view_->snapshot().menuBarHeights.front()))
                               .toAlignedRect();
         return QRect(view_->mapToGlobal(bar.topLeft()), bar.size());
     }
@@ -181,8 +181,8 @@ private:
 const sim::StatusWindowContent* StatusIconAccessible::content() const {
     DesktopView* view = bar_.view();
     if (view == nullptr) return nullptr;
-    const sim::StatusWindowContent* item = view->scene().item(window_);
-    return item != nullptr && view->scene().onSomeScreen(item->window.frame) ? item : nullptr;
+    const sim::StatusWindowContent* item = view->snapshot().item(window_);
+    return item != nullptr && view->snapshot().onSomeScreen(item->window.frame) ? item : nullptr;
 }
 
 QAccessibleInterface* StatusIconAccessible::parent() const { return &bar_; }
@@ -203,9 +203,9 @@ QAccessible::State StatusIconAccessible::state() const {
         return state;
     }
     // Under the camera housing a person cannot see or click it.
-    const DesktopScene& scene = bar_.view()->scene();
+    const DesktopSnapshot& snapshot = bar_.view()->snapshot();
     const Rect& frame = item->window.frame;
-    state.offscreen = scene.itemAt(Point{frame.minX() + frame.width() / 2,
+    state.offscreen = snapshot.itemAt(Point{frame.minX() + frame.width() / 2,
                                          frame.minY() + frame.height() / 2}) != item;
     return state;
 }

@@ -6,8 +6,9 @@
 //                                   [--fit WIDTHxHEIGHT]
 
 #include "desktop/AccessibilitySettingsWindow.h"
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopWindow.h"
+#include "platform/Accessibility.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/VirtualTime.h"
@@ -63,13 +64,13 @@ int main(int argc, char** argv) {
     // Velomar's own icon, as the application puts it there.
     auto own = desktop.platform().statusBar.createStatusItem(squareStatusItemLength);
     if (own && own->button())
-        own->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true});
+        own->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true, {}, nullptr});
 
     desktop::DesktopWindow window(desktop);
     window.fitTo(fit);
     if (menuPid != 0) desktop.openMenuOf(menuPid, 0);
     if (!settingsOut.isEmpty()) {
-        desktop.platform().workspace.openURL(desktop::DesktopWindow::accessibilityPrivacyURL);
+        desktop.platform().workspace.openURL(std::string(accessibilityPrivacySettingsURL));
     }
     time.runUntilIdle();
     window.show();

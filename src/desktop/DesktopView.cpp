@@ -1,6 +1,6 @@
 #include "desktop/DesktopView.h"
 
-#include "app/qt/IconThemes.h"
+#include "artwork/IconThemes.h"
 
 #include "desktop/DesktopAccessibility.h"
 #include "desktop/MarkPainter.h"
@@ -64,8 +64,8 @@ DesktopView::DesktopView(sim::SimDesktop& desktop, QWidget* parent)
 QColor DesktopView::barTextColor() { return QColor(255, 255, 255, 235); }
 
 void DesktopView::refresh() {
-    scene_ = DesktopScene::read(desktop_);
-    const DesktopMapping next(scene_.bounds(), scale_);
+    snapshot_ = DesktopSnapshot::read(desktop_);
+    const DesktopMapping next(snapshot_.bounds(), scale_);
     const bool resized = next.viewSize() != mapping_.viewSize();
     mapping_ = next;
     if (resized) {
@@ -77,7 +77,7 @@ void DesktopView::refresh() {
 }
 
 void DesktopView::press(WindowID window) {
-    if (const auto* item = scene_.item(window)) {
+    if (const auto* item = snapshot_.item(window)) {
         click(*item);
         refresh();
     }
@@ -86,7 +86,7 @@ void DesktopView::press(WindowID window) {
 bool DesktopView::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
-    const auto* item = scene_.itemAt(mapping_.toDesktop(help->pos()));
+    const auto* item = snapshot_.itemAt(mapping_.toDesktop(help->pos()));
     if (item == nullptr || item->toolTip.empty()) {
         QToolTip::hideText();
         event->ignore();
@@ -116,19 +116,19 @@ void DesktopView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0x1c, 0x1c, 0x1e));
-    for (std::size_t i = 0; i < scene_.screens.size(); ++i) {
-        paintScreen(p, scene_.screens[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < snapshot_.screens.size(); ++i) {
+        paintScreen(p, snapshot_.screens[i], static_cast<int>(i));
     }
 
     // Status windows show only where a screen is; the housing covers what is under it.
     QPainterPath visible;
-    for (const Rect& s : scene_.screens) visible.addRect(mapping_.toView(s));
+    for (const Rect& s : snapshot_.screens) visible.addRect(mapping_.toView(s));
     p.save();
     p.setClipPath(visible);
-    for (const auto& item : scene_.items) {
-        if (!item.window.lifted && scene_.onSomeScreen(item.window.frame)) paintItem(p, item);
+    for (const auto& item : snapshot_.items) {
+        if (!item.window.lifted && snapshot_.onSomeScreen(item.window.frame)) paintItem(p, item);
     }
-    for (const Rect& h : scene_.housings) {
+    for (const Rect& h : snapshot_.housings) {
         const QRectF r = mapping_.toView(h);
         const double radius = 9 * scale_;
         QPainterPath housing;
@@ -142,7 +142,7 @@ void DesktopView::paintEvent(QPaintEvent*) {
         p.fillPath(housing, Qt::black);
     }
     // A lifted icon floats above everything, following the pointer.
-    for (const auto& item : scene_.items) {
+    for (const auto& item : snapshot_.items) {
         if (item.window.lifted) {
             p.fillRect(mapping_.toView(item.window.frame), QColor(255, 255, 255, 40));
             paintItem(p, item);
@@ -165,7 +165,7 @@ void DesktopView::paintScreen(QPainter& p, const Rect& screen, int index) const 
     }
     p.fillRect(r, wallpaper);
 
-    const double height = scene_.menuBarHeights[static_cast<std::size_t>(index)];
+    const double height = snapshot_.menuBarHeights[static_cast<std::size_t>(index)];
     const QRectF bar(r.left(), r.top(), r.width(), height * mapping_.scale());
     p.fillRect(bar, QColor(0, 0, 0, 70));
     p.setFont(barFont());
@@ -210,22 +210,22 @@ void DesktopView::paintItem(QPainter& p, const sim::StatusWindowContent& item) c
 }
 
 QRectF DesktopView::menuRect() const {
-    if (!scene_.menu) return {};
-    const auto* item = scene_.item(scene_.menu->window);
+    if (!snapshot_.menu) return {};
+    const auto* item = snapshot_.item(snapshot_.menu->window);
     if (item == nullptr) return {};
     const QFontMetricsF metrics(barFont());
     double textWidth = 0;
-    for (const auto& e : scene_.menu->entries) {
+    for (const auto& e : snapshot_.menu->entries) {
         textWidth = std::max(textWidth, metrics.horizontalAdvance(QString::fromStdString(e)));
     }
     const double width = std::max(160 * scale_, textWidth + 2 * menuTextInset * scale_);
     const double height =
-        (2 * menuPadding + menuEntryHeight * static_cast<double>(scene_.menu->entries.size())) *
+        (2 * menuPadding + menuEntryHeight * static_cast<double>(snapshot_.menu->entries.size())) *
         scale_;
     const QRectF frame = mapping_.toView(item->window.frame);
     QRectF menu(frame.left(), frame.bottom() + 1 * scale_, width, height);
     // Kept on the screen the item is on, as a real menu is.
-    for (const Rect& s : scene_.screens) {
+    for (const Rect& s : snapshot_.screens) {
         const QRectF screen = mapping_.toView(s);
         if (screen.intersects(frame)) {
             if (menu.right() > screen.right()) menu.moveRight(screen.right() - 4 * scale_);
@@ -252,11 +252,11 @@ void DesktopView::paintMenu(QPainter& p) const {
     p.drawRoundedRect(menu, 6 * scale_, 6 * scale_);
     p.setFont(barFont());
     p.setPen(QColor(255, 255, 255, 230));
-    for (std::size_t i = 0; i < scene_.menu->entries.size(); ++i) {
+    for (std::size_t i = 0; i < snapshot_.menu->entries.size(); ++i) {
         const QRectF entry = menuEntryRect(static_cast<int>(i));
         p.drawText(entry.adjusted((menuTextInset - menuPadding) * scale_, 0, 0, 0),
                    Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromStdString(scene_.menu->entries[i]));
+                   QString::fromStdString(snapshot_.menu->entries[i]));
     }
     p.restore();
 }
@@ -264,15 +264,15 @@ void DesktopView::paintMenu(QPainter& p) const {
 // --- Mouse --------------------------------------------------------------------------
 
 std::optional<int> DesktopView::menuEntryAt(QPointF position) const {
-    if (!scene_.menu) return std::nullopt;
-    for (std::size_t i = 0; i < scene_.menu->entries.size(); ++i) {
+    if (!snapshot_.menu) return std::nullopt;
+    for (std::size_t i = 0; i < snapshot_.menu->entries.size(); ++i) {
         if (menuEntryRect(static_cast<int>(i)).contains(position)) return static_cast<int>(i);
     }
     return std::nullopt;
 }
 
 void DesktopView::chooseMenuEntry(int index) {
-    const sim::OpenMenu menu = *scene_.menu;
+    const sim::OpenMenu menu = *snapshot_.menu;
     desktop_.closeMenu();
     if (menu.entries[static_cast<std::size_t>(index)].starts_with("Quit ")) desktop_.quit(menu.pid);
 }
@@ -292,7 +292,7 @@ void DesktopView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPointF position = event->position();
     const Point at = mapping_.toDesktop(position);
-    if (scene_.menu) {
+    if (snapshot_.menu) {
         if (const auto entry = menuEntryAt(position)) {
             chooseMenuEntry(*entry);
             refresh();
@@ -300,15 +300,15 @@ void DesktopView::mousePressEvent(QMouseEvent* event) {
         }
         if (menuRect().contains(position)) return;  // the menu's padding
         // A click elsewhere closes the menu; on another icon it opens that one's.
-        const WindowID open = scene_.menu->window;
+        const WindowID open = snapshot_.menu->window;
         desktop_.closeMenu();
-        const auto* hit = scene_.itemAt(at);
+        const auto* hit = snapshot_.itemAt(at);
         if (hit == nullptr || hit->window.id == open) {
             refresh();
             return;
         }
     }
-    const auto* hit = scene_.itemAt(at);
+    const auto* hit = snapshot_.itemAt(at);
     if (hit == nullptr) return;
     if (commandHeld(event->modifiers())) {
         dragging_ = true;

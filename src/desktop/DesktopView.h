@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/DesktopMapping.h"
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 
 #include <QWidget>
 
@@ -32,7 +32,7 @@ public:
     // Draws at `scale` view pixels per point (1: full size).
     void setScale(double scale);
 
-    const DesktopScene& scene() const { return scene_; }
+    const DesktopSnapshot& snapshot() const { return snapshot_; }
     const DesktopMapping& mapping() const { return mapping_; }
     // Where the open menu is drawn, in view pixels; empty without one.
     QRectF menuRect() const;
@@ -64,7 +64,7 @@ private:
     void click(const sim::StatusWindowContent& item);
 
     sim::SimDesktop& desktop_;
-    DesktopScene scene_;
+    DesktopSnapshot snapshot_;
     DesktopMapping mapping_;
     double scale_ = 1;
     bool dragging_ = false;

@@ -4,6 +4,7 @@
 #include "desktop/DesktopMenu.h"
 #include "desktop/DesktopView.h"
 #include "discovery/ScreenGeometry.h"
+#include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -67,11 +68,11 @@ std::optional<QRect> DesktopWindow::globalRectOf(const StatusBarButton& button) 
 }
 
 std::optional<QRect> DesktopWindow::globalMenuBarRect() const {
-    const DesktopScene& scene = view_->scene();
-    if (scene.screens.empty()) return std::nullopt;
-    const Rect& screen = scene.screens.front();
+    const DesktopSnapshot& snapshot = view_->snapshot();
+    if (snapshot.screens.empty()) return std::nullopt;
+    const Rect& screen = snapshot.screens.front();
     return globalRectOf(
-        Rect{screen.minX(), screen.minY(), screen.width(), scene.menuBarHeights.front()});
+        Rect{screen.minX(), screen.minY(), screen.width(), snapshot.menuBarHeights.front()});
 }
 
 void DesktopWindow::fitTo(QSize available) {
@@ -80,7 +81,7 @@ void DesktopWindow::fitTo(QSize available) {
 }
 
 void DesktopWindow::refit() {
-    const Rect bounds = view_->scene().bounds();
+    const Rect bounds = view_->snapshot().bounds();
     const QSize room = available_ - chrome;
     view_->setScale(
         DesktopMapping::fitScale(QSizeF(bounds.width(), bounds.height()), QSizeF(room)));
@@ -103,7 +104,7 @@ void DesktopWindow::desktopChanged(sim::DesktopChanges changes) {
         const auto opened = desktop_.openedURLs();
         bool privacy = false;
         for (std::size_t i = urlsSeen_; i < opened.size(); ++i) {
-            privacy = privacy || opened[i] == accessibilityPrivacyURL;
+            privacy = privacy || opened[i] == accessibilityPrivacySettingsURL;
         }
         urlsSeen_ = opened.size();
         if (privacy) showAccessibilitySettings();

@@ -31,9 +31,6 @@ class DesktopView;
 class DesktopWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr const char* accessibilityPrivacyURL =
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
-
     explicit DesktopWindow(sim::SimDesktop& desktop, QWidget* parent = nullptr);
     ~DesktopWindow() override;
 

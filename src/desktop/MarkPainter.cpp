@@ -1,6 +1,6 @@
 #include "desktop/MarkPainter.h"
 
-#include "app/qt/VelomarArtwork.h"
+#include "artwork/VelomarArtwork.h"
 
 namespace velomar::desktop {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/DiscoveredItem.h"
+#include "menubar/MenuBarMessages.h"
 #include "platform/Accessibility.h"
 #include "platform/Identifiers.h"
 #include "platform/Platform.h"
@@ -31,13 +32,9 @@ class AccessibilityService {
 public:
     // What press() returns when the menu could not be opened; Turkish source texts, translated
     // only when shown.
-    static constexpr std::string_view unsupportedMessage =
-        "Bu uygulama menüsünü uzaktan açmayı desteklemiyor.";
-    static constexpr std::string_view unconfirmedMessage =
-        "Menü isteği gönderildi; uygulama açıldığını doğrulamadı. Menü görünmediyse yeniden "
-        "deneyebilirsiniz.";
-    static constexpr std::string_view failedMessage =
-        "Menü açılamadı. Listeyi yenileyip tekrar deneyin.";
+    static constexpr std::string_view unsupportedMessage = MenuBarMessages::openUnsupported;
+    static constexpr std::string_view unconfirmedMessage = MenuBarMessages::openUnconfirmed;
+    static constexpr std::string_view failedMessage = MenuBarMessages::openFailed;
 
     // Messaging timeouts set on elements, in seconds.
     static constexpr float scanTimeout = 0.2F;

@@ -57,7 +57,8 @@ public:
     // How long an open waits after the panel closed, so that the panel does not cover
     // the menu that opens.
     virtual Duration openDelay() const = 0;
-    // Opens the item's menu now. `done` runs once, on the main thread.
+    // Opens the item's menu once openDelay() has passed; the caller has just closed the
+    // panel. `done` runs once, on the main thread, unless the backend goes first.
     virtual void open(const MenuBarItem& item, OpenCompletion done) = 0;
 
     // --- Hiding -------------------------------------------------------------------------

@@ -1,8 +1,7 @@
 #include "model/MenuModel.h"
 
-#include "discovery/ScreenGeometry.h"
-#include "model/FavoritesFile.h"
 #include "rules/ItemLogic.h"
+#include "settings/IdentitySetFile.h"
 #include "settings/SystemLoginItem.h"
 
 #include <unordered_map>
@@ -23,19 +22,18 @@ std::string withPrefix(std::string_view prefix, const PlatformError& failure) {
 
 }  // namespace
 
-MenuModel::MenuModel(Platform& platform, VelomarStorage& storage, bool persistenceEnabled,
+MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
+                     bool persistenceEnabled,
                      std::shared_ptr<LoginItemManaging> loginService,
                      std::optional<std::filesystem::path> languageURL)
     : platform_(platform),
+      menuBar_(menuBar),
       storage_(storage),
       language_(AppLanguage::systemDefault(platform.process.preferredLanguages())),
       persistenceEnabled_(persistenceEnabled),
       report_(platform.process, platform.codeSigning) {
-    trusted_ = platform_.accessibility.isProcessTrusted();
+    trusted_ = menuBar_.trusted();
     actionRevision_ = newRevision();
-
-    service_ = std::make_unique<AccessibilityService>(platform_);
-    queue_ = platform_.dispatch.makeSerialQueue(std::string(workQueueLabel));
 
     const bool loginServiceGiven = loginService != nullptr;
     loginService_ = loginServiceGiven ? std::move(loginService)
@@ -52,7 +50,7 @@ MenuModel::MenuModel(Platform& platform, VelomarStorage& storage, bool persisten
     if (persistenceEnabled_ || loginServiceGiven) loginState_ = loginService_->state();
     if (persistenceEnabled_) {
         language_ = languagePreferences_->load();
-        favorites_ = FavoritesFile::read(storage_.url(favoritesFileName));
+        favorites_ = IdentitySetFile::read(storage_.url(favoritesFileName));
         writePermissionReport();
     }
 }
@@ -80,53 +78,36 @@ Uuid MenuModel::newRevision() { return Uuid::random(platform_.random); }
 // --- Refresh cycle -------------------------------------------------------------------
 
 void MenuModel::refresh(std::function<void()> after) {
-    set(trusted_, platform_.accessibility.isProcessTrusted());
+    set(trusted_, menuBar_.trusted());
     writePermissionReport();
 
     if (!trusted_) {
-        set(items_, std::vector<DiscoveredItem>{});
+        set(items_, std::vector<MenuBarItem>{});
         if (after) after();
         return;
     }
     if (scanning_ || movingID_) return;
     set(scanning_, true);
 
-    std::vector<RunningApplicationRef> apps = platform_.workspace.runningApplications();
-    ScreenGeometry geometry = ScreenGeometry::of(platform_.screens.screens());
     IdentitySet kept = hiddenIDs_;
     kept.insert(recentlyMovedIDs_.begin(), recentlyMovedIDs_.end());
 
-    AccessibilityService* service = service_.get();
-    Scheduler* main = &platform_.dispatch.main();
     std::weak_ptr<const bool> alive = alive_;
-    queue_->post([this, service, main, alive, apps = std::move(apps),
-                  geometry = std::move(geometry), kept = std::move(kept), cached = items_,
-                  after = std::move(after)]() mutable {
-        // Work queue: only the service and the captured values from here on.
-        std::vector<DiscoveredItem> fresh = service->scan(apps, geometry.screens, geometry.notches);
-        std::vector<DiscoveredItem> updated;
-        updated.reserve(cached.size());
-        for (const DiscoveredItem& item : cached) {
-            updated.push_back(service->updatingGeometry(item, geometry.screens, geometry.notches));
-        }
-        main->post([this, alive, fresh = std::move(fresh), updated = std::move(updated),
-                    kept = std::move(kept), after = std::move(after)]() mutable {
-            if (alive.expired()) return;
-            applyScan(std::move(fresh), std::move(updated), kept, after);
-        });
+    menuBar_.scan(items_, [this, alive, kept = std::move(kept),
+                           after = std::move(after)](MenuBar::Scan scan) mutable {
+        if (alive.expired()) return;
+        applyScan(std::move(scan.fresh), std::move(scan.known), kept, after);
     });
 }
 
-void MenuModel::applyScan(std::vector<DiscoveredItem> fresh, std::vector<DiscoveredItem> updated,
+void MenuModel::applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
                           const IdentitySet& kept, const std::function<void()>& after) {
     set(items_, ItemLogic::mergeDiscovered(
                     fresh, updated, kept,
-                    [](const DiscoveredItem& item) -> const std::string& { return item.record.id; },
-                    [](const DiscoveredItem& item) {
-                        return item.owner != nullptr && !item.owner->isTerminated();
-                    }));
+                    [](const MenuBarItem& item) -> const std::string& { return item.record.id; },
+                    [this](const MenuBarItem& item) { return menuBar_.isAlive(item); }));
     IdentitySet hidden;
-    for (const DiscoveredItem& item : items_) {
+    for (const MenuBarItem& item : items_) {
         if (item.record.possiblyHidden) hidden.insert(item.record.id);
     }
     set(hiddenIDs_, std::move(hidden));
@@ -139,7 +120,7 @@ void MenuModel::applyScan(std::vector<DiscoveredItem> fresh, std::vector<Discove
 void MenuModel::startPermissionMonitoring() {
     // The timer is a member: once the model is gone its ticks find nothing to call.
     permissionTimer_.start(platform_.dispatch.main(), permissionPollInterval, [this] {
-        if (platform_.accessibility.isProcessTrusted() != trusted_) refresh();
+        if (menuBar_.trusted() != trusted_) refresh();
     });
 }
 
@@ -148,25 +129,25 @@ void MenuModel::stopPermissionMonitoring() { permissionTimer_.invalidate(); }
 void MenuModel::refreshLoginState() { set(loginState_, loginService_->state()); }
 
 void MenuModel::permissions() {
-    set(trusted_, platform_.accessibility.isProcessTrusted());
-    platform_.workspace.openURL(std::string(accessibilitySettingsURL));
+    set(trusted_, menuBar_.trusted());
+    menuBar_.openTrustSettings();
 }
 
 // --- Item actions ---------------------------------------------------------------------
 
-std::vector<DiscoveredItem> MenuModel::visible() const {
+std::vector<MenuBarItem> MenuModel::visible() const {
     std::vector<ItemRecord> records;
     records.reserve(items_.size());
-    for (const DiscoveredItem& item : items_) records.push_back(item.record);
+    for (const MenuBarItem& item : items_) records.push_back(item.record);
     std::vector<ItemRecord> shown =
         ItemLogic::list(records, query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_);
 
-    std::unordered_map<std::string_view, const DiscoveredItem*> byID;
+    std::unordered_map<std::string_view, const MenuBarItem*> byID;
     byID.reserve(items_.size());
-    for (const DiscoveredItem& item : items_)
+    for (const MenuBarItem& item : items_)
         byID.try_emplace(item.record.id, &item);  // first wins
 
-    std::vector<DiscoveredItem> rows;
+    std::vector<MenuBarItem> rows;
     rows.reserve(shown.size());
     for (const ItemRecord& record : shown) {
         if (auto found = byID.find(record.id); found != byID.end()) rows.push_back(*found->second);
@@ -174,7 +155,7 @@ std::vector<DiscoveredItem> MenuModel::visible() const {
     return rows;
 }
 
-bool MenuModel::isHidden(const DiscoveredItem& item) const {
+bool MenuModel::isHidden(const MenuBarItem& item) const {
     return hiddenIDs_.contains(item.record.id);
 }
 
@@ -184,7 +165,7 @@ std::string MenuModel::applicationIdentifier() const {
     return platform_.process.bundleIdentifier().value_or("unknown");
 }
 
-void MenuModel::open(const DiscoveredItem& item) {
+void MenuModel::open(const MenuBarItem& item) {
     if (movingID_) return;
     const Uuid revision = newRevision();
     actionRevision_ = revision;
@@ -193,21 +174,15 @@ void MenuModel::open(const DiscoveredItem& item) {
     writePermissionReport();
     if (dismiss) dismiss();
 
-    AccessibilityService* service = service_.get();
-    Scheduler* main = &platform_.dispatch.main();
     std::weak_ptr<const bool> alive = alive_;
-    queue_->postAfter(
-        openMenuDelay, [this, service, main, alive, revision, element = item.element] {
-            std::optional<std::string> message = service->press(element);
-            main->post([this, alive, revision, message = std::move(message)]() mutable {
-                if (alive.expired() || actionRevision_ != revision) return;
-                set(error_, std::move(message));
-                writePermissionReport();
-            });
-        });
+    menuBar_.open(item, [this, alive, revision](std::optional<std::string> message) {
+        if (alive.expired() || actionRevision_ != revision) return;
+        set(error_, std::move(message));
+        writePermissionReport();
+    });
 }
 
-void MenuModel::toggleVisibility(const DiscoveredItem& item) {
+void MenuModel::toggleVisibility(const MenuBarItem& item) {
     if (!trusted_ || scanning_ || movingID_ || !changeVisibility) return;
     const std::string id = item.record.id;
     const bool wasHidden = hiddenIDs_.contains(id);
@@ -263,7 +238,7 @@ void MenuModel::favorite(const std::string& id) {
 
 void MenuModel::saveFavorites() {
     if (auto failure =
-            FavoritesFile::write(storage_.url(favoritesFileName), favorites_, platform_.random)) {
+            IdentitySetFile::write(storage_.url(favoritesFileName), favorites_, platform_.random)) {
         set(error_, withPrefix(favoritesSaveFailed, *failure));
     }
 }
@@ -307,8 +282,8 @@ void MenuModel::writePermissionReport() {
     PermissionFacts facts;
     facts.trusted = trusted_;
     facts.discoveredItemCount = items_.size();
-    for (const DiscoveredItem& item : items_) {
-        if (item.windowID) ++facts.matchedWindowCount;
+    for (const MenuBarItem& item : items_) {
+        if (menuBar_.isPlaced(item)) ++facts.matchedWindowCount;
     }
     facts.lastAction = lastAction_;
     facts.lastActionMessage = error_.value_or("");

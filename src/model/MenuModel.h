@@ -1,7 +1,7 @@
 #pragma once
 
-#include "discovery/AccessibilityService.h"
-#include "discovery/DiscoveredItem.h"
+#include "menubar/MenuBar.h"
+#include "menubar/MenuBarItem.h"
 #include "model/ChangeSignal.h"
 #include "model/PermissionReport.h"
 #include "model/RepeatingTimer.h"
@@ -29,14 +29,12 @@
 namespace velomar {
 
 // The one model and controller behind the panel: everything the views show, the
-// refresh cycle that rescans the menu bar on a serial work queue, the permission
-// poll, and the user's item and settings actions.
+// refresh cycle that rescans the menu bar, the permission poll, and the user's item
+// and settings actions. It reaches the menu bar only through the MenuBar seam.
 //
 // Threads: construct, use and destroy it on the main thread. Its state is touched
-// there only; the work queue runs the scan, the geometry refresh and the presses
-// with values captured when the work was queued, and hands results back by a post
-// to the main scheduler. Posts and timer ticks that arrive after the model is gone
-// do nothing.
+// there only; the menu bar answers scans and opens later, on the main thread.
+// Answers, posts and timer ticks that arrive after the model is gone do nothing.
 //
 // Overlapping work is refused, never queued: a refresh while scanning or moving, a
 // move while scanning or moving, a second launch-at-login change. A late answer of
@@ -55,21 +53,17 @@ public:
     // message for the user.
     using VisibilityCompletion = std::function<void(std::optional<std::string>)>;
     using VisibilityChanger =
-        std::function<void(const DiscoveredItem& item, bool hide, VisibilityCompletion done)>;
+        std::function<void(const MenuBarItem& item, bool hide, VisibilityCompletion done)>;
 
-    static constexpr std::string_view workQueueLabel = "app.velomar.accessibility-work";
-    static constexpr std::string_view accessibilitySettingsURL =
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
     static constexpr std::string_view favoritesFileName = "favorites.json";
     static constexpr std::string_view languageFileName = "language.json";
     static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
-    // Between closing the panel and pressing the item, so its menu is not covered.
-    static constexpr Duration openMenuDelay = std::chrono::milliseconds(200);
 
-    // `platform` and `storage` must outlive the model. Without a login service the
+    // `platform`, `menuBar` and `storage` must outlive the model. Without a login service the
     // model uses the platform's. With persistence off nothing is read from or
     // written to disk; `languageURL` replaces the storage folder's language file.
-    MenuModel(Platform& platform, VelomarStorage& storage, bool persistenceEnabled = true,
+    MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
+              bool persistenceEnabled = true,
               std::shared_ptr<LoginItemManaging> loginService = nullptr,
               std::optional<std::filesystem::path> languageURL = std::nullopt);
     ~MenuModel();
@@ -87,7 +81,7 @@ public:
     LoginState loginState() const { return loginState_; }
     bool changingLogin() const { return changingLogin_; }
     // Every item known from the last applied scan, in merge order.
-    const std::vector<DiscoveredItem>& items() const { return items_; }
+    const std::vector<MenuBarItem>& items() const { return items_; }
     const std::string& query() const { return query_; }
     bool hiddenOnly() const { return hiddenOnly_; }
     bool trusted() const { return trusted_; }
@@ -129,20 +123,21 @@ public:
     void startPermissionMonitoring();
     void stopPermissionMonitoring();
     void refreshLoginState();
-    // Re-reads trust and opens the Accessibility privacy settings.
+    // Re-reads trust and opens the settings where the user grants it.
     void permissions();
 
     // --- Item actions -------------------------------------------------------------------
     // The rows to show, in order.
-    std::vector<DiscoveredItem> visible() const;
-    bool isHidden(const DiscoveredItem& item) const;
+    std::vector<MenuBarItem> visible() const;
+    bool isHidden(const MenuBarItem& item) const;
     bool hidingActive() const { return !hiddenIDs_.empty(); }
     std::string applicationPath() const;
     std::string applicationIdentifier() const;
-    // Closes the panel and presses the item 0.2 s later on the work queue.
-    void open(const DiscoveredItem& item);
+    // Closes the panel and opens the item's menu once the menu bar's open delay has
+    // passed.
+    void open(const MenuBarItem& item);
     // Hides a shown item or shows a hidden one through changeVisibility.
-    void toggleVisibility(const DiscoveredItem& item);
+    void toggleVisibility(const MenuBarItem& item);
     // Adds the identity to the favourites or removes it, and saves them.
     void favorite(const std::string& id);
 
@@ -159,7 +154,7 @@ private:
     void changed() { observers_.notify(); }
 
     Uuid newRevision();
-    void applyScan(std::vector<DiscoveredItem> fresh, std::vector<DiscoveredItem> updated,
+    void applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
                    const IdentitySet& kept, const std::function<void()>& after);
     void finishMove(const Uuid& revision, const std::string& id, bool hide,
                     std::optional<std::string> message);
@@ -167,6 +162,7 @@ private:
     void writePermissionReport();
 
     Platform& platform_;
+    MenuBar& menuBar_;
     VelomarStorage& storage_;
     ChangeSignal observers_;
 
@@ -178,7 +174,7 @@ private:
     // Only built when it may be used: with persistence off even working out the
     // default path would create the storage folder.
     std::optional<LanguagePreferences> languagePreferences_;
-    std::vector<DiscoveredItem> items_;
+    std::vector<MenuBarItem> items_;
     std::string query_;
     bool hiddenOnly_ = false;
     bool trusted_ = false;
@@ -196,11 +192,6 @@ private:
     bool persistenceEnabled_;
     PermissionReport report_;
     RepeatingTimer permissionTimer_;
-
-    // Used only on the work queue. The queue is declared after it so that it goes
-    // first: destroying the queue drops pending work and waits for the running task.
-    std::unique_ptr<AccessibilityService> service_;
-    std::unique_ptr<Scheduler> queue_;
 
     // Every closure that may outlive the model holds this weakly and does nothing
     // once it has expired. Last, so it expires first.

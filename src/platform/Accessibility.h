@@ -9,6 +9,10 @@
 
 namespace velomar {
 
+// The settings URL of the Accessibility privacy pane, where the user grants trust.
+inline constexpr std::string_view accessibilityPrivacySettingsURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
 // The Accessibility interface's error codes, by their platform values.
 enum class AXError : std::int32_t {
     success = 0,

@@ -142,7 +142,7 @@ void ItemListScreen::openHighlightedRow() {
     // Typing may have changed the query since the rows were last shown; the first row of
     // the new list is the highlighted one then.
     if (model_.query() != shownQuery_) {
-        const std::vector<DiscoveredItem> rows = model_.visible();
+        const std::vector<MenuBarItem> rows = model_.visible();
         if (!rows.empty()) model_.open(rows.front());
         return;
     }
@@ -181,11 +181,11 @@ bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ItemListScreen::syncList() {
-    std::vector<DiscoveredItem> visible = model_.visible();
+    std::vector<MenuBarItem> visible = model_.visible();
     std::vector<RowValues> rows;
     rows.reserve(visible.size());
     const std::optional<std::string>& moving = model_.movingID();
-    for (DiscoveredItem& item : visible) {
+    for (MenuBarItem& item : visible) {
         const bool favorite = model_.favorites().contains(item.record.id);
         const bool hidden = model_.isHidden(item);
         const bool isMoving = moving && *moving == item.record.id;

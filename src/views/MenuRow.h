@@ -26,7 +26,9 @@ struct RowButtons {
     std::optional<RowControl> at(const QPointF& point) const;
 };
 
-// Paints one row of the item list and turns clicks on its controls into presses:
+// The item list's painting delegate (a QStyledItemDelegate of ItemListView): no
+// widget per row. It paints one row of the item list and turns clicks on its
+// controls into presses:
 // the item's icon and names, the hide/show eye (or a progress indicator while the
 // item moves), the chevron and the favourite star. A press acts on release over the
 // control it started on.

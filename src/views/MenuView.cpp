@@ -1,6 +1,6 @@
 #include "views/MenuView.h"
 
-#include "app/qt/VelomarArtwork.h"
+#include "artwork/VelomarArtwork.h"
 #include "model/MenuModel.h"
 #include "views/ItemListScreen.h"
 #include "views/ItemListView.h"

@@ -24,8 +24,8 @@ class Spinner;
 class StatusDot;
 class SymbolButton;
 
-// The panel (380 × 540): header, the middle region (settings, item list or permission
-// screen), a divider and the footer. It keeps no state of its own beyond focus and
+// The panel widget, the popover's whole content (380 × 540): header, the middle
+// region (settings, item list or permission screen), a divider and the footer. It keeps no state of its own beyond focus and
 // hover: one sync() brings every widget up to date from the model, at most once per
 // event-loop turn however many properties a change touched, so a half-updated state
 // is never painted.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "discovery/DiscoveredItem.h"
+#include "menubar/MenuBarItem.h"
 
 namespace velomar {
 
 // What one row of the item list shows: the item and its three per-item flags, as the
 // panel derives them from the model.
 struct RowValues {
-    DiscoveredItem item;
+    MenuBarItem item;
     bool favorite = false;
     bool hidden = false;
     // This item's icon is being moved right now.

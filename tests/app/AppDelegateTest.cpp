@@ -21,7 +21,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderWithTheirValues) {
             log.push_back("permission report");
         }
         if (model != nullptr && model->languageChanged && model->dismiss &&
-            model->changeVisibility && delegate->hiddenSection().onLayoutInvalidated) {
+            model->changeVisibility && menuBar.hiddenSection().onLayoutInvalidated) {
             log.push_back("hooks");
         }
     };
@@ -126,7 +126,7 @@ TEST_F(AppDelegateTest, ThePollNeverRunsWithoutAShownPanel) {
     clickStatusItem();
     ASSERT_TRUE(popover->shown);
     popover->refusesToShow = true;
-    const DiscoveredItem* clock = item("Clock");
+    const MenuBarItem* clock = item("Clock");
     ASSERT_NE(clock, nullptr);
     model().toggleVisibility(*clock);
     for (int step = 0; step < 10'000 && model().movingID(); ++step) world.advance(1ms);
@@ -199,7 +199,7 @@ TEST_F(AppDelegateTest, LentClosuresDoNothingOnceTheDelegateIsGone) {
     MenuModel::LanguageChangedHandler languageChanged = model().languageChanged;
     MenuModel::DismissHandler dismiss = model().dismiss;
     MenuModel::VisibilityChanger changeVisibility = model().changeVisibility;
-    std::function<void()> layoutInvalidated = delegate->hiddenSection().onLayoutInvalidated;
+    std::function<void()> layoutInvalidated = menuBar.hiddenSection().onLayoutInvalidated;
     delegate.reset();
     EXPECT_TRUE(world.desktop.ownStatusWindows().empty()) << "the status item went with it";
 
@@ -207,7 +207,7 @@ TEST_F(AppDelegateTest, LentClosuresDoNothingOnceTheDelegateIsGone) {
     dismiss();
     layoutInvalidated();
     std::vector<std::optional<std::string>> answers;
-    changeVisibility(DiscoveredItem{}, true,
+    changeVisibility(MenuBarItem{}, true,
                      [&](std::optional<std::string> message) { answers.push_back(message); });
     EXPECT_THAT(answers, ElementsAre(std::optional<std::string>("Velomar hazır değil.")));
     world.advance(1s);

@@ -5,6 +5,7 @@
 #include "support/FakePopover.h"
 #include "RecordingStatusBar.h"
 #include "app/AppDelegate.h"
+#include "macos/MacMenuBar.h"
 #include "settings/VelomarStorage.h"
 #include "support/SimWorld.h"
 
@@ -50,10 +51,12 @@ protected:
                    world.platform.process,
                    world.platform.random},
           storage(platform.process, platform.random),
+          menuBar(platform, storage),
           application(log) {
         auto fake = std::make_unique<FakePopover>(log);
         popover = fake.get();
-        delegate = std::make_unique<AppDelegate>(platform, storage, application, std::move(fake));
+        delegate = std::make_unique<AppDelegate>(platform, menuBar, storage, application,
+                                                 std::move(fake));
     }
 
     // Launches with these process arguments (the program's name first).
@@ -84,8 +87,8 @@ protected:
         return noticed;
     }
 
-    const DiscoveredItem* item(std::string_view title) {
-        for (const DiscoveredItem& candidate : model().items()) {
+    const MenuBarItem* item(std::string_view title) {
+        for (const MenuBarItem& candidate : model().items()) {
             if (candidate.record.title == title) return &candidate;
         }
         return nullptr;
@@ -98,6 +101,7 @@ protected:
     RecordingStatusBar statusBar;
     Platform platform;
     VelomarStorage storage;
+    MacMenuBar menuBar;
     FakeApplication application;
     FakePopover* popover = nullptr;
     std::unique_ptr<AppDelegate> delegate;

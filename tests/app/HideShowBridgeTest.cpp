@@ -31,7 +31,7 @@ protected:
 
     // Starts hiding the clock's icon and runs the clock until the model has its answer.
     void hideClockAndWait() {
-        const DiscoveredItem* clock = item("Clock");
+        const MenuBarItem* clock = item("Clock");
         ASSERT_NE(clock, nullptr);
         completedAt.reset();
         model().toggleVisibility(*clock);
@@ -65,7 +65,7 @@ TEST_F(HideShowBridgeTest, HidingFromTheOpenPanelClosesItAndShowsItAgain150msAft
     const Rect before = world.frameOf(101);
     ASSERT_TRUE(onSomeScreen(before));
 
-    const DiscoveredItem* clock = item("Clock");
+    const MenuBarItem* clock = item("Clock");
     model().toggleVisibility(*clock);
     world.runUntilIdle();
     EXPECT_FALSE(popover->shown) << "the panel must not cover the menu bar during the move";

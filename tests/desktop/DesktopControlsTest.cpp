@@ -1,6 +1,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopFixture.h"
 #include "desktop/DesktopMenu.h"
+#include "platform/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,7 +36,7 @@ TEST_F(DesktopControlsTest, OpeningThePrivacyURLShowsASwitchThatGrantsAndWithdra
     world.runUntilIdle();
     EXPECT_EQ(window->settingsWindow(), nullptr);
 
-    world.platform.workspace.openURL(desktop::DesktopWindow::accessibilityPrivacyURL);
+    world.platform.workspace.openURL(std::string(accessibilityPrivacySettingsURL));
     world.runUntilIdle();
     ASSERT_NE(window->settingsWindow(), nullptr);
     EXPECT_TRUE(window->settingsWindow()->isVisible());
@@ -90,7 +91,7 @@ TEST_F(DesktopControlsTest, TheDesktopMenuLaunchesQuitsHangsAndPlugsTheDisplay) 
     world.runUntilIdle();
     ASSERT_EQ(world.desktop.screens().size(), 2u);
     EXPECT_EQ(world.desktop.screens()[1].frame, Rect(1512, -458, 2560, 1440));
-    EXPECT_EQ(view().scene().screens.size(), 2u);
+    EXPECT_EQ(view().snapshot().screens.size(), 2u);
     EXPECT_EQ(display->text(), "Remove External Display");
     display->trigger();
     world.runUntilIdle();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/DesktopScene.h"
+#include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
 #include "support/SimWorld.h"
@@ -20,7 +20,7 @@ protected:
     explicit DesktopFixture(sim::Scenario scenario = sim::Scenario::defaultDesktop())
         : world(std::move(scenario)),
           icon(world.platform.statusBar.createStatusItem(squareStatusItemLength)) {
-        icon->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true});
+        icon->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true, {}, nullptr});
         icon->button()->setAction([this] { ++iconClicks; });
         window = std::make_unique<desktop::DesktopWindow>(world.desktop);
         window->fitTo(QSize(4000, 4000));

@@ -20,13 +20,13 @@ using DesktopWindowTest = DesktopFixture;
 
 constexpr ProcessID tempo = 501;
 
-bool shows(const desktop::DesktopScene& scene, ProcessID pid) {
-    return std::any_of(scene.items.begin(), scene.items.end(),
+bool shows(const desktop::DesktopSnapshot& snapshot, ProcessID pid) {
+    return std::any_of(snapshot.items.begin(), snapshot.items.end(),
                        [&](const auto& item) { return item.window.appPid == pid; });
 }
 
 TEST_F(DesktopWindowTest, ClickingVelomarsIconRunsItsButtonsAction) {
-    const auto* mine = view().scene().itemAt({iconFrame().midX(), iconFrame().midY()});
+    const auto* mine = view().snapshot().itemAt({iconFrame().midX(), iconFrame().midY()});
     ASSERT_NE(mine, nullptr);
     EXPECT_TRUE(desktop::showsVelomarMark(*mine));
 
@@ -58,7 +58,7 @@ TEST_F(DesktopWindowTest, ClickingAnotherIconOpensItsMenuUnderItUntilAClickElsew
     ASSERT_EQ(entries.back(), "Quit Tempo");
     click(view().menuEntryRect(static_cast<int>(entries.size()) - 1).center().toPoint());
     EXPECT_FALSE(world.desktop.isRunning(tempo));
-    EXPECT_FALSE(shows(view().scene(), tempo));
+    EXPECT_FALSE(shows(view().snapshot(), tempo));
 }
 
 TEST_F(DesktopWindowTest, APressFromThePanelShowsTheSameMenu) {
@@ -66,18 +66,18 @@ TEST_F(DesktopWindowTest, APressFromThePanelShowsTheSameMenu) {
                                                "AXPress");
     EXPECT_TRUE(view().menuRect().isEmpty()) << "shown on the desktop's notification";
     world.runUntilIdle();
-    ASSERT_TRUE(view().scene().menu.has_value());
-    EXPECT_EQ(view().scene().menu->pid, tempo);
+    ASSERT_TRUE(view().snapshot().menu.has_value());
+    EXPECT_EQ(view().snapshot().menu->pid, tempo);
     EXPECT_FALSE(view().menuRect().isEmpty());
 }
 
 TEST_F(DesktopWindowTest, TheHousingAndWhatIsOffScreenTakeNoClicks) {
     click(viewPoint({756, 10}));  // the middle of the camera housing
     EXPECT_FALSE(world.desktop.openMenu().has_value());
-    EXPECT_EQ(view().scene().itemAt({756, 10}), nullptr);
-    EXPECT_EQ(view().scene().itemAt({-50, 10}), nullptr);
-    ASSERT_EQ(view().scene().housings.size(), 1u);
-    EXPECT_EQ(view().scene().housings[0], Rect(664, 0, 184, 38));
+    EXPECT_EQ(view().snapshot().itemAt({756, 10}), nullptr);
+    EXPECT_EQ(view().snapshot().itemAt({-50, 10}), nullptr);
+    ASSERT_EQ(view().snapshot().housings.size(), 1u);
+    EXPECT_EQ(view().snapshot().housings[0], Rect(664, 0, 184, 38));
 }
 
 TEST_F(DesktopWindowTest, ACommandDragMovesAnIconLikeASyntheticDrag) {
@@ -100,16 +100,16 @@ TEST_F(DesktopWindowTest, ACommandDragMovesAnIconLikeASyntheticDrag) {
 
 TEST_F(DesktopWindowTest, RepaintsWhatTheDesktopAnnounces) {
     world.desktop.quit(tempo);
-    EXPECT_TRUE(shows(view().scene(), tempo)) << "not before the notification";
+    EXPECT_TRUE(shows(view().snapshot(), tempo)) << "not before the notification";
     world.runUntilIdle();
-    EXPECT_FALSE(shows(view().scene(), tempo));
+    EXPECT_FALSE(shows(view().snapshot(), tempo));
 
     // A timed change shows up on time, with nobody asking the desktop.
     world.addApp(R"({"pid": 900, "statusItems": [{"title": "Soon gone"}], "quitsAtMs": 300})");
     world.runUntilIdle();
-    EXPECT_TRUE(shows(view().scene(), 900));
+    EXPECT_TRUE(shows(view().snapshot(), 900));
     world.advance(300ms);
-    EXPECT_FALSE(shows(view().scene(), 900));
+    EXPECT_FALSE(shows(view().snapshot(), 900));
 }
 
 TEST_F(DesktopWindowTest, ScalesDownToFitASmallerDisplayAndStillHitsTheRightIcon) {
@@ -235,7 +235,7 @@ protected:
 };
 
 TEST_F(CrowdedDesktopTest, ACommandDragFreesVelomarsIconFromBehindTheHousing) {
-    const Rect housing = view().scene().housings.at(0);
+    const Rect housing = view().snapshot().housings.at(0);
     ASSERT_TRUE(housing.contains(iconFrame()));
     click(centreOf(iconFrame()));
     EXPECT_EQ(iconClicks, 0) << "the housing covers it";

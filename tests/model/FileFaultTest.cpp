@@ -93,6 +93,7 @@ protected:
         autostart_.reset();
         makeWorld();
         storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
+        menuBar = std::make_unique<MacMenuBar>(world->platform, *storage);
         std::filesystem::create_directories(world->supportFolder() / "config/autostart");
         beforeModel(folder(file));
         autostart_ = std::make_unique<XdgAutostartLoginItems>(
@@ -101,7 +102,7 @@ protected:
                                                 "/opt/Velomar/velomar", nullptr},
             world->platform.random);
         login_ = std::make_shared<SystemLoginItem>(*autostart_, world->platform.dispatch);
-        model = std::make_unique<MenuModel>(world->platform, *storage, true, login_);
+        model = std::make_unique<MenuModel>(world->platform, *menuBar, *storage, true, login_);
         model->refresh();
         world->runUntilIdle();
     }
@@ -130,7 +131,7 @@ protected:
                                                     nullptr},
                 world->platform.random);
             login_ = std::make_shared<SystemLoginItem>(*autostart_, world->platform.dispatch);
-            model = std::make_unique<MenuModel>(world->platform, *storage, true, login_);
+            model = std::make_unique<MenuModel>(world->platform, *menuBar, *storage, true, login_);
             start(model->setLaunchAtLogin(true));
         }
         world->runUntilIdle();

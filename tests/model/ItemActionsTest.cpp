@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "discovery/AccessibilityService.h"
-#include "model/FavoritesFile.h"
+#include "settings/IdentitySetFile.h"
 #include "platform/SeededRandom.h"
 
 #include <chrono>
@@ -23,7 +23,7 @@ class ItemActionsTest : public ModelFixture {
 protected:
     // Installs a mover that keeps its completion for the test to call.
     void holdMoves() {
-        model->changeVisibility = [this](const DiscoveredItem& item, bool hide,
+        model->changeVisibility = [this](const MenuBarItem& item, bool hide,
                                          MenuModel::VisibilityCompletion done) {
             moves.push_back({item.record.id, hide});
             pending = std::move(done);
@@ -162,7 +162,7 @@ TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover
         MenuModel& m = scannedModel();
         holdMoves();
         moves.clear();
-        DiscoveredItem target = item(clockID);
+        MenuBarItem target = item(clockID);
         if (m.items().back().record.id == clockID) target = item(wifiID);
         c.arrange(m);
         const std::size_t movesBefore = moves.size();
@@ -180,7 +180,7 @@ TEST_F(ItemActionsTest, VisibleListsFavouritesFirstAndFollowsTheSwitcher) {
     MenuModel& m = scannedModel();
     auto visibleIDs = [&] {
         std::vector<std::string> ids;
-        for (const DiscoveredItem& row : m.visible()) ids.push_back(row.record.id);
+        for (const MenuBarItem& row : m.visible()) ids.push_back(row.record.id);
         return ids;
     };
     EXPECT_THAT(visibleIDs(), ElementsAre(clockID, wifiID));  // by application name
@@ -248,12 +248,12 @@ TEST(FavoritesFileTest, IdentityThatIsNotUTF8IsAFailureNotAHalfWrittenFile) {
     TemporaryFolder folder;
     const auto file = folder.path() / "favorites.json";
     SeededRandom random(1);
-    ASSERT_FALSE(FavoritesFile::write(file, {"a"}, random));
+    ASSERT_FALSE(IdentitySetFile::write(file, {"a"}, random));
 
-    std::optional<PlatformError> failure = FavoritesFile::write(file, {"a", "\xff"}, random);
+    std::optional<PlatformError> failure = IdentitySetFile::write(file, {"a", "\xff"}, random);
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->localizedDescription.empty());
-    EXPECT_EQ(FavoritesFile::read(file), IdentitySet{"a"});
+    EXPECT_EQ(IdentitySetFile::read(file), IdentitySet{"a"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "support/SimWorld.h"
 
@@ -31,6 +32,7 @@ class ModelFixture : public ::testing::Test {
 protected:
     void makeWorld(std::string_view scenario = twoApps) {
         model.reset();
+        menuBar.reset();
         storage.reset();
         world = std::make_unique<SimWorld>(scenario);
     }
@@ -40,8 +42,10 @@ protected:
                          std::optional<std::filesystem::path> languageURL = std::nullopt) {
         if (!world) makeWorld();
         model.reset();
+        menuBar.reset();
         storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
-        model = std::make_unique<MenuModel>(world->platform, *storage, persistence,
+        menuBar = std::make_unique<MacMenuBar>(world->platform, *storage);
+        model = std::make_unique<MenuModel>(world->platform, *menuBar, *storage, persistence,
                                             std::move(loginService), std::move(languageURL));
         return *model;
     }
@@ -55,18 +59,18 @@ protected:
         return *model;
     }
 
-    const DiscoveredItem& item(std::string_view id) const {
-        for (const DiscoveredItem& candidate : model->items()) {
+    const MenuBarItem& item(std::string_view id) const {
+        for (const MenuBarItem& candidate : model->items()) {
             if (candidate.record.id == id) return candidate;
         }
         ADD_FAILURE() << "no item " << id;
-        static const DiscoveredItem none{};
+        static const MenuBarItem none{};
         return none;
     }
 
     std::vector<std::string> itemIDs() const {
         std::vector<std::string> ids;
-        for (const DiscoveredItem& candidate : model->items()) ids.push_back(candidate.record.id);
+        for (const MenuBarItem& candidate : model->items()) ids.push_back(candidate.record.id);
         return ids;
     }
 
@@ -95,6 +99,7 @@ protected:
 
     std::unique_ptr<SimWorld> world;
     std::unique_ptr<VelomarStorage> storage;
+    std::unique_ptr<MacMenuBar> menuBar;
     std::unique_ptr<MenuModel> model;
 };
 

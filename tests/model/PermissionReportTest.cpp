@@ -64,7 +64,7 @@ TEST_F(PermissionReportTest, DescribesTheRunningCopyAndTheLastScan) {
 
 TEST_F(PermissionReportTest, FollowsTheActionsAndTheirMessages) {
     MenuModel& m = scannedModel();
-    m.changeVisibility = [](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+    m.changeVisibility = [](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
         done("Simge taşınamadı.");
     };
     m.toggleVisibility(item(clockID));

@@ -46,7 +46,7 @@ TEST_F(RefreshCycleTest, WithoutPermissionEmptiesTheListAndCompletesAtOnce) {
 
 TEST_F(RefreshCycleTest, RefreshWhileScanningOrMovingIsDroppedWithoutItsCompletion) {
     MenuModel& m = scannedModel();
-    DiscoveredItem clock = item(clockID);
+    MenuBarItem clock = item(clockID);
 
     // While a scan runs.
     int first = 0, second = 0;
@@ -59,7 +59,7 @@ TEST_F(RefreshCycleTest, RefreshWhileScanningOrMovingIsDroppedWithoutItsCompleti
 
     // While an icon moves: trust is still read afresh, nothing else happens.
     MenuModel::VisibilityCompletion pending;
-    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+    m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
         pending = std::move(done);
     };
     m.toggleVisibility(clock);
@@ -99,8 +99,8 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
          {std::optional<std::string>(), std::optional<std::string>("Taşınamadı.")}) {
         SCOPED_TRACE(outcome.value_or("success"));
         MenuModel& m = scannedModel();
-        DiscoveredItem clock = item(clockID);
-        m.changeVisibility = [&](const DiscoveredItem&, bool,
+        MenuBarItem clock = item(clockID);
+        m.changeVisibility = [&](const MenuBarItem&, bool,
                                  MenuModel::VisibilityCompletion done) {
             // The clock stops answering Accessibility requests and its icon grows:
             // the next scan misses it, but its window still tells where it is.
@@ -113,8 +113,8 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
 
         EXPECT_EQ(m.lastAction(), outcome ? "hide-failed" : "hide-confirmed");
         ASSERT_THAT(itemIDs(), ::testing::Contains(clockID));
-        EXPECT_EQ(item(clockID).frame, world->frameOf(101));
-        EXPECT_EQ(item(clockID).frame->width(), 40);
+        EXPECT_EQ(MacMenuBar::discovered(item(clockID)).frame, world->frameOf(101));
+        EXPECT_EQ(MacMenuBar::discovered(item(clockID)).frame->width(), 40);
         EXPECT_TRUE(m.recentlyMovedIDs().empty());
 
         // Once the identity is neither hidden nor just moved, a missed item goes.
@@ -126,8 +126,8 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
 
 TEST_F(RefreshCycleTest, ItemOfAnEndedApplicationGoesEvenWhenHidden) {
     MenuModel& m = scannedModel();
-    DiscoveredItem clock = item(clockID);
-    m.changeVisibility = [&](const DiscoveredItem&, bool, MenuModel::VisibilityCompletion done) {
+    MenuBarItem clock = item(clockID);
+    m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
         world->desktop.quit(101);
         done(std::nullopt);
     };
@@ -187,7 +187,7 @@ TEST_F(RefreshCycleTest, PermissionsRereadsTrustAndOpensThePrivacyPaneWithoutSca
     EXPECT_TRUE(m.trusted());
     EXPECT_FALSE(m.scanning());
     EXPECT_EQ(world->desktop.openedURLs(),
-              std::vector<std::string>{std::string(MenuModel::accessibilitySettingsURL)});
+              std::vector<std::string>{std::string(accessibilityPrivacySettingsURL)});
 }
 
 TEST_F(RefreshCycleTest, ObserversHearEachChangeUntilDisconnected) {
@@ -220,7 +220,7 @@ TEST_F(RefreshCycleTest, LateAnswersAfterTheModelIsGoneDoNothing) {
     model->startPermissionMonitoring();
     model->open(item(clockID));
     MenuModel::VisibilityCompletion pending;
-    model->changeVisibility = [&](const DiscoveredItem&, bool,
+    model->changeVisibility = [&](const MenuBarItem&, bool,
                                   MenuModel::VisibilityCompletion done) { pending = done; };
     model->toggleVisibility(item(clockID));
     ASSERT_TRUE(pending);

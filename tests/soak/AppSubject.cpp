@@ -6,9 +6,10 @@
 
 namespace velomar::soak {
 
-AppSubject::AppSubject(Platform& platform, VelomarStorage& storage) {
+AppSubject::AppSubject(Platform& platform, VelomarStorage& storage) : menuBar_(platform, storage) {
     auto popover = std::make_unique<test::FakePopover>(log_);
-    delegate_ = std::make_unique<AppDelegate>(platform, storage, application_, std::move(popover));
+    delegate_ = std::make_unique<AppDelegate>(platform, menuBar_, storage, application_,
+                                              std::move(popover));
     application_.setDelegate(delegate_.get());
     delegate_->applicationDidFinishLaunching();
     countMoves(platform);
@@ -23,7 +24,7 @@ void AppSubject::countMoves(Platform& platform) {
     MenuModel& model = *delegate_->model();
     Scheduler& main = platform.dispatch.main();
     model.changeVisibility = [bridge = std::move(model.changeVisibility), moves = movesInFlight_,
-                              ended = lastMoveEnded_, &main](const DiscoveredItem& item, bool hide,
+                              ended = lastMoveEnded_, &main](const MenuBarItem& item, bool hide,
                                                              MenuModel::VisibilityCompletion done) {
         ++*moves;
         bridge(item, hide,

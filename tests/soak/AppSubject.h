@@ -2,6 +2,7 @@
 
 #include "SoakSubject.h"
 #include "app/AppDelegate.h"
+#include "macos/MacMenuBar.h"
 #include "platform/Platform.h"
 #include "settings/VelomarStorage.h"
 #include "support/EventLog.h"
@@ -28,7 +29,7 @@ public:
     bool moveInFlight() const override { return *movesInFlight_ > 0; }
     std::optional<TimePoint> lastMoveEnded() const override { return *lastMoveEnded_; }
     MenuModel& model() override { return *delegate_->model(); }
-    HiddenSectionController& hiddenSection() override { return delegate_->hiddenSection(); }
+    HiddenSectionController& hiddenSection() override { return menuBar_.hiddenSection(); }
     // Our own square status item, the one every move keeps in view.
     const StatusItemRef& statusItem() const { return delegate_->statusItem(); }
 
@@ -39,6 +40,7 @@ private:
 
     test::EventLog log_;
     test::FakeApplication application_{log_};
+    MacMenuBar menuBar_;
     std::unique_ptr<AppDelegate> delegate_;
     // Shared with the counting closure, which the model may outlive the subject with.
     std::shared_ptr<int> movesInFlight_ = std::make_shared<int>(0);

@@ -1,6 +1,6 @@
 #include "CountingDispatch.h"
 
-#include "model/MenuModel.h"
+#include "macos/MacMenuBar.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ private:
 
 std::unique_ptr<Scheduler> CountingDispatch::makeSerialQueue(const std::string& label) {
     auto inner = inner_.makeSerialQueue(label);
-    if (label != MenuModel::workQueueLabel) return inner;
+    if (label != MacMenuBar::workQueueLabel) return inner;
     return std::make_unique<CountingQueue>(std::move(inner), scans_, most_);
 }
 

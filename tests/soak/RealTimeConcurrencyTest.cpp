@@ -48,14 +48,15 @@ TEST(RealTimeConcurrencyTest, ScansAndPressesOnTheWorkQueueWhileTheMainThreadMov
     for (int round = 0; round < rounds; ++round) {
         const auto rows = model.visible();
         ASSERT_GE(rows.size(), 2u);
-        const DiscoveredItem& target = rows[static_cast<std::size_t>(round) % rows.size()];
-        const DiscoveredItem& pressed = rows[(static_cast<std::size_t>(round) + 1) % rows.size()];
+        const MenuBarItem& target = rows[static_cast<std::size_t>(round) % rows.size()];
+        const MenuBarItem& pressed = rows[(static_cast<std::size_t>(round) + 1) % rows.size()];
 
         // A scan and a menu press go to the work queue thread; the move runs here at once.
         model.refresh();
         model.open(pressed);
         std::optional<std::optional<std::string>> result;
-        start(subject.hiddenSection().setHidden(round % 2 == 0, target, subject.statusItem()),
+        start(subject.hiddenSection().setHidden(round % 2 == 0, MacMenuBar::discovered(target),
+                                                subject.statusItem()),
               [&](std::optional<std::string> message) { result = std::move(message); });
         // Meanwhile the desktop changes under both threads.
         desktop.setStatusItemWidth(310, 0, 170 + round);

@@ -134,7 +134,7 @@ private:
 
     MenuModel& model() { return subject_.model(); }
 
-    std::optional<DiscoveredItem> someVisibleItem() {
+    std::optional<MenuBarItem> someVisibleItem() {
         const auto rows = model().visible();
         if (rows.empty()) return std::nullopt;
         return rows[dice_.below(rows.size())];

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
 #include "model/MenuModel.h"
 

@@ -121,7 +121,7 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
 
     // Pressing the eye asks the model to show the item.
     bool asked = false;
-    model->changeVisibility = [&](const DiscoveredItem& item, bool hide,
+    model->changeVisibility = [&](const MenuBarItem& item, bool hide,
                                   MenuModel::VisibilityCompletion) {
         asked = true;
         EXPECT_EQ(item.record.id, radioID);

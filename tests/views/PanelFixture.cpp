@@ -124,7 +124,7 @@ QAccessibleInterface* PanelFixture::rowControl(std::string_view application, int
 }
 
 void PanelFixture::holdMoves() {
-    model->changeVisibility = [this](const DiscoveredItem&, bool,
+    model->changeVisibility = [this](const MenuBarItem&, bool,
                                      MenuModel::VisibilityCompletion done) {
         heldMoves.push_back(std::move(done));
     };

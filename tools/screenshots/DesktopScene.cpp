@@ -15,6 +15,7 @@ namespace velomar::shots {
 DesktopScene::DesktopScene(sim::Scenario scenario, const ShotOptions& options)
     : world_(std::make_unique<test::SimWorld>(std::move(scenario))),
       storage_(std::make_unique<VelomarStorage>(world_->platform.process, world_->platform.random)),
+      menuBar_(std::make_unique<MacMenuBar>(world_->platform, *storage_)),
       dark_(options.dark) {
     window_ = std::make_unique<desktop::DesktopWindow>(world_->desktop);
     window_->fitTo(QSize(100000, 100000));
@@ -30,7 +31,8 @@ DesktopScene::DesktopScene(sim::Scenario scenario, const ShotOptions& options)
         [window = window_.get()] { return window->globalMenuBarRect(); });
     popover->setPalette(shotPalette(options.dark));
     popover_ = popover.get();
-    app_ = std::make_unique<AppDelegate>(platform, *storage_, application_, std::move(popover));
+    app_ = std::make_unique<AppDelegate>(platform, *menuBar_, *storage_, application_,
+                                         std::move(popover));
     application_.setDelegate(app_.get());
     app_->applicationDidFinishLaunching();
     model().setLanguage(options.language);
@@ -43,9 +45,10 @@ DesktopScene::~DesktopScene() {
     window_.reset();
 }
 
-std::optional<DiscoveredItem> DesktopScene::itemOf(ProcessID pid) {
-    for (const DiscoveredItem& item : model().visible()) {
-        if (item.owner && item.owner->processIdentifier() == pid) return item;
+std::optional<MenuBarItem> DesktopScene::itemOf(ProcessID pid) {
+    for (const MenuBarItem& item : model().visible()) {
+        const DiscoveredItem found = MacMenuBar::discovered(item);
+        if (found.owner && found.owner->processIdentifier() == pid) return item;
     }
     return std::nullopt;
 }

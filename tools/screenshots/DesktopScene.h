@@ -2,6 +2,7 @@
 
 #include "Shots.h"
 #include "app/AppDelegate.h"
+#include "macos/MacMenuBar.h"
 #include "platform/sim/Scenario.h"
 #include "settings/VelomarStorage.h"
 #include "support/EventLog.h"
@@ -34,7 +35,7 @@ public:
     AppDelegate& app() { return *app_; }
     MenuModel& model() { return *app_->model(); }
     // The first listed item that the application with `pid` owns.
-    std::optional<DiscoveredItem> itemOf(ProcessID pid);
+    std::optional<MenuBarItem> itemOf(ProcessID pid);
 
     // Lets a second of virtual time pass, with the windows' own events in between.
     void settle();
@@ -47,6 +48,7 @@ public:
 private:
     std::unique_ptr<test::SimWorld> world_;
     std::unique_ptr<VelomarStorage> storage_;
+    std::unique_ptr<MacMenuBar> menuBar_;
     test::EventLog log_;
     test::FakeApplication application_{log_};
     std::unique_ptr<desktop::DesktopWindow> window_;

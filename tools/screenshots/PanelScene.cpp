@@ -11,9 +11,10 @@ PanelScene::PanelScene(std::string_view scenario, AppLanguage language, bool dar
     : world_(std::make_unique<test::SimWorld>(scenario)),
       storage_(
           std::make_unique<VelomarStorage>(world_->platform.process, world_->platform.random)) {
-    model_ = std::make_unique<MenuModel>(world_->platform, *storage_, false);
+    menuBar_ = std::make_unique<MacMenuBar>(world_->platform, *storage_);
+    model_ = std::make_unique<MenuModel>(world_->platform, *menuBar_, *storage_, false);
     model_->setLanguage(language);
-    model_->changeVisibility = [](const DiscoveredItem&, bool,
+    model_->changeVisibility = [](const MenuBarItem&, bool,
                                   MenuModel::VisibilityCompletion done) { done(std::nullopt); };
     view_ = std::make_unique<MenuView>(*model_, world_->platform.process);
     view_->setPalette(shotPalette(dark));

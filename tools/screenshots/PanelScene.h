@@ -1,5 +1,6 @@
 #pragma once
 
+#include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "settings/VelomarStorage.h"
 #include "support/SimWorld.h"
@@ -35,6 +36,7 @@ private:
     bool holdWork_ = false;
     std::unique_ptr<test::SimWorld> world_;
     std::unique_ptr<VelomarStorage> storage_;
+    std::unique_ptr<MacMenuBar> menuBar_;
     std::unique_ptr<MenuModel> model_;
     std::unique_ptr<MenuView> view_;
 };

@@ -1,6 +1,7 @@
-#include "QtTestApplication.h"
+#include "support/QtTestApplication.h"
 #include "app/qt/PopoverPlacement.h"
 #include "app/qt/PopoverWindow.h"
+#include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "settings/VelomarStorage.h"
 #include "support/AccessibilityEvents.h"
@@ -103,7 +104,8 @@ protected:
 
     SimWorld world;
     VelomarStorage storage{world.platform.process, world.platform.random};
-    MenuModel model{world.platform, storage, /*persistenceEnabled=*/false};
+    MacMenuBar menuBar{world.platform, storage};
+    MenuModel model{world.platform, menuBar, storage, /*persistenceEnabled=*/false};
     std::optional<QRect> anchor = QRect(300, 0, 24, 24);
     AnchorButton button;
     CountingDelegate delegate;

@@ -1,4 +1,4 @@
-#include "QtTestApplication.h"
+#include "support/QtTestApplication.h"
 #include "app/qt/QtApplication.h"
 
 #include <gtest/gtest.h>

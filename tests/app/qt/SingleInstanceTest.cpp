@@ -1,4 +1,4 @@
-#include "QtTestApplication.h"
+#include "support/QtTestApplication.h"
 #include "app/InstanceMessage.h"
 #include "app/qt/SingleInstance.h"
 #include "support/SimWorld.h"

@@ -1,3 +1,0 @@
-#include "app/qt/VelomarApp.h"
-
-int main(int argc, char** argv) { return velomar::VelomarApp::main(argc, argv); }
