@@ -290,19 +290,21 @@ namespace ItemListAccessibility {
 QAccessibleInterface* create(ItemListView* view) { return new ListAccessible(view); }
 
 void focusMoved(ItemListView& view, int row, RowControl control) {
+    if (!QAccessible::isActive()) return;
     if (QAccessibleInterface* found = rowInterface(view, row)) {
         notify(found->child(static_cast<int>(control)), QAccessible::Focus);
     }
 }
 
 void rowHighlighted(ItemListView& view, int row) {
+    if (!QAccessible::isActive()) return;
     notify(rowInterface(view, row), QAccessible::Focus);
 }
 
 // Every new row on screen is announced as a child of the list; the rows further down
 // are reached by walking the list, without an interface made for each of thousands.
 void rowsReplaced(ItemListView& view) {
-    if (view.listModel().size() == 0) return;
+    if (!QAccessible::isActive() || view.listModel().size() == 0) return;
     const QRect area = view.viewport()->rect();
     const QModelIndex first = view.indexAt(area.topLeft());
     if (!first.isValid()) return;

@@ -4,6 +4,7 @@
 #include "views/ItemListModel.h"
 #include "views/MenuRow.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -201,9 +202,11 @@ void ItemListView::restoreCurrent() {
     } else {
         highlightFirstRow();
     }
-    // Which rows are on screen is known only once they are laid out.
-    executeDelayedItemsLayout();
-    ItemListAccessibility::rowsReplaced(*this);
+    if (QAccessible::isActive()) {
+        // Which rows are on screen is known only once they are laid out.
+        executeDelayedItemsLayout();
+        ItemListAccessibility::rowsReplaced(*this);
+    }
 }
 
 void ItemListView::followMoving() {
