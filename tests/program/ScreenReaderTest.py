@@ -111,6 +111,9 @@ class ScreenReaderTest(unittest.TestCase):
             "LANG": "C.UTF-8",
             "LC_MESSAGES": "tr_TR.UTF-8",  # Velomar in Turkish, its source language
         }
+        # A sanitizer build's own settings (its leak suppressions) travel with it.
+        cls.environment.update({name: value for name, value in os.environ.items()
+                                if name.endswith("SAN_OPTIONS")})
         for name in list(os.environ):
             if name.startswith(("DBUS_", "AT_SPI", "XDG_", "QT_", "VELOMAR_")) or name in (
                     "DISPLAY", "WAYLAND_DISPLAY"):
