@@ -100,7 +100,7 @@ void AppDelegate::toggle() {
     if (button == nullptr) return;
     model_->refresh();
     model_->startPermissionMonitoring();
-    showPopover(*button);
+    if (!showPopover(*button)) return;
     application_.activate(/*ignoringOtherApps=*/true);
 }
 
@@ -119,7 +119,12 @@ void AppDelegate::popoverDidClose() {
     if (model_) model_->stopPermissionMonitoring();
 }
 
-void AppDelegate::showPopover(StatusBarButton& button) { popover_->show(button, RectEdge::minY); }
+bool AppDelegate::showPopover(StatusBarButton& button) {
+    popover_->show(button, RectEdge::minY);
+    // Nothing polls for a panel that did not open: it will never close to stop it.
+    if (!popover_->isShown()) model_->stopPermissionMonitoring();
+    return popover_->isShown();
+}
 
 Task<void> AppDelegate::changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                          MenuModel::VisibilityCompletion done) {

@@ -67,7 +67,8 @@ private:
     static Task<void> changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                        MenuModel::VisibilityCompletion done);
     StatusBarButton* button() const;
-    void showPopover(StatusBarButton& button);
+    // Answers whether the popover is shown; the permission poll runs only if it is.
+    bool showPopover(StatusBarButton& button);
 
     Platform& platform_;
     MenuBar& menuBar_;

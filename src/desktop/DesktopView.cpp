@@ -2,14 +2,17 @@
 
 #include "artwork/IconThemes.h"
 
+#include "desktop/DesktopAccessibility.h"
 #include "desktop/MarkPainter.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -50,6 +53,8 @@ const char* const menuTitles[] = {"Finder", "File", "Edit", "View", "Go", "Windo
 
 DesktopView::DesktopView(sim::SimDesktop& desktop, QWidget* parent)
     : QWidget(parent), desktop_(desktop) {
+    // Before anything asks for the view's accessible interface (setting its name does).
+    installDesktopAccessibility();
     setObjectName(QStringLiteral("desktopView"));
     setAccessibleName(QStringLiteral("Simulated desktop"));
     setMouseTracking(false);
@@ -68,6 +73,28 @@ void DesktopView::refresh() {
         updateGeometry();
     }
     update();
+    emit refreshed();
+}
+
+void DesktopView::press(WindowID window) {
+    if (const auto* item = snapshot_.item(window)) {
+        click(*item);
+        refresh();
+    }
+}
+
+bool DesktopView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto* item = snapshot_.itemAt(mapping_.toDesktop(help->pos()));
+    if (item == nullptr || item->toolTip.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), QString::fromStdString(item->toolTip), this,
+                       mapping_.toView(item->window.frame).toAlignedRect());
+    return true;
 }
 
 void DesktopView::setScale(double scale) {

@@ -128,7 +128,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
                 auto* view = new PanelView(model, platform.process, parent);
                 view->setQuitHandler([&application] { application.terminate(); });
                 return PopoverContent{view, [view] { view->focusSearchField(); }};
-            });
+            },
+            [&backend] { return backend->menuBarRect(); });
         PopoverWindow& popover = *owned;
         delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
                                                  application, std::move(owned));

@@ -40,7 +40,7 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override;
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -120,7 +120,11 @@ public:
             return state;
         }
         state.focusable = true;
-        state.focused = view_->hasFocus() && view_->currentIndex().row() == *at;
+        state.selectable = true;
+        // The highlighted row is the one Return opens, also while the keyboard stays in
+        // the search field.
+        state.selected = view_->showsHighlight(*at);
+        state.focused = state.selected;
         state.active = state.focused;
         const QRect visible = view_->viewport()->rect();
         state.offscreen = !visible.intersects(view_->visualRect(view_->listModel().index(*at)));
@@ -144,7 +148,11 @@ QString ButtonAccessible::text(QAccessible::Text t) const {
     switch (t) {
         case QAccessible::Name:
             return MenuRow::accessibleName(*values, control_, language);
-        case QAccessible::Description:
+        case QAccessible::Description: {
+            // A button's value does not reach a screen reader on Linux; its description does.
+            const QString value = MenuRow::value(*values, control_, language);
+            return value.isEmpty() ? MenuRow::toolTip(*values, control_, language) : value;
+        }
         case QAccessible::Help:
             return MenuRow::toolTip(*values, control_, language);
         case QAccessible::Value:
@@ -164,10 +172,8 @@ QRect ButtonAccessible::rect() const {
 
 QAccessible::Role ButtonAccessible::role() const {
     const RowValues* values = row_.values();
-    if (control_ == RowControl::visibility && values && values->moving) {
-        return QAccessible::ProgressBar;
-    }
-    return QAccessible::Button;
+    return values && MenuRow::showsProgress(*values, control_) ? QAccessible::ProgressBar
+                                                               : QAccessible::Button;
 }
 
 QAccessible::State ButtonAccessible::state() const {
@@ -179,6 +185,10 @@ QAccessible::State ButtonAccessible::state() const {
     }
     ItemListView* view = row_.view();
     const RowValues& values = view->listModel().row(*at);
+    if (MenuRow::showsProgress(values, control_)) {
+        state.busy = true;
+        return state;
+    }
     state.disabled = !MenuRow::enabled(view->listModel(), *at, control_);
     state.focusable = !state.disabled;
     state.focused =
@@ -186,12 +196,17 @@ QAccessible::State ButtonAccessible::state() const {
     if (control_ == RowControl::visibility) {
         state.checkable = true;
         state.checked = values.hidden;
-        state.busy = values.moving;
     } else if (control_ == RowControl::favorite) {
         state.checkable = true;
         state.checked = values.favorite;
     }
     return state;
+}
+
+QStringList ButtonAccessible::actionNames() const {
+    const RowValues* values = row_.values();
+    if (!values || MenuRow::showsProgress(*values, control_)) return {};
+    return {pressAction()};
 }
 
 void ButtonAccessible::doAction(const QString& name) {
@@ -257,19 +272,48 @@ private:
     mutable QHash<QString, QAccessible::Id> rows_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (auto* view = qobject_cast<ItemListView*>(object)) return new ListAccessible(view);
-    return nullptr;
+QAccessibleInterface* rowInterface(ItemListView& view, int row) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    return list ? list->child(row) : nullptr;
+}
+
+void notify(QAccessibleInterface* element, QAccessible::Event type) {
+    if (element == nullptr) return;
+    QAccessibleEvent event(element, type);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
 
-void installItemListAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+namespace ItemListAccessibility {
+
+QAccessibleInterface* create(ItemListView* view) { return new ListAccessible(view); }
+
+void focusMoved(ItemListView& view, int row, RowControl control) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* found = rowInterface(view, row)) {
+        notify(found->child(static_cast<int>(control)), QAccessible::Focus);
+    }
 }
+
+void rowHighlighted(ItemListView& view, int row) {
+    if (!QAccessible::isActive()) return;
+    notify(rowInterface(view, row), QAccessible::Focus);
+}
+
+// Every new row on screen is announced as a child of the list; the rows further down
+// are reached by walking the list, without an interface made for each of thousands.
+void rowsReplaced(ItemListView& view) {
+    if (!QAccessible::isActive() || view.listModel().size() == 0) return;
+    const QRect area = view.viewport()->rect();
+    const QModelIndex first = view.indexAt(area.topLeft());
+    if (!first.isValid()) return;
+    for (int row = first.row(); row < view.listModel().size(); ++row) {
+        if (!area.intersects(view.visualRect(view.listModel().index(row)))) break;
+        notify(rowInterface(view, row), QAccessible::ObjectCreated);
+    }
+}
+
+}  // namespace ItemListAccessibility
 
 }  // namespace velomar

@@ -2,9 +2,9 @@
 
 #include "artwork/VelomarArtwork.h"
 #include "model/MenuModel.h"
-#include "views/ItemListAccessibility.h"
 #include "views/ItemListScreen.h"
 #include "views/ItemListView.h"
+#include "views/PanelAccessibility.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
 #include "views/PermissionScreen.h"
@@ -42,7 +42,7 @@ void setNames(QWidget& widget, const QString& name) {
 
 MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent)
     : QWidget(parent), model_(model), quit_([] { QCoreApplication::quit(); }) {
-    installItemListAccessibility();
+    installPanelAccessibility();
     setObjectName("menuView");
     setFixedSize(panelWidth, panelHeight);
     setAutoFillBackground(true);
@@ -162,8 +162,10 @@ void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(qu
 void MenuView::focusSearchField() {
     // The screen must be current before the field can take the focus.
     syncIfPending();
-    if (middle_->currentWidget() == content_)
-        content_->searchField().setFocus(Qt::PopupFocusReason);
+    if (middle_->currentWidget() != content_) return;
+    // Each opening starts from the first row, whatever the keys did the last time.
+    content_->highlightFirstRow();
+    content_->searchField().setFocus(Qt::PopupFocusReason);
 }
 
 void MenuView::changeEvent(QEvent* event) {

@@ -7,13 +7,9 @@
 
 namespace velomar {
 
-ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
+ToggleSwitch::ToggleSwitch(QWidget* parent) : ModelToggle(QAccessible::CheckBox, parent) {
     setFixedSize(sizeHint());
 }
-
-void ToggleSwitch::nextCheckState() { emit flipRequested(!isChecked()); }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -113,6 +113,28 @@ TEST_F(AppDelegateTest, EveryWayOfClosingStopsThePoll) {
     EXPECT_FALSE(pollRuns());
 }
 
+TEST_F(AppDelegateTest, ThePollNeverRunsWithoutAShownPanel) {
+    launch();
+    popover->refusesToShow = true;
+    clickStatusItem();
+    ASSERT_FALSE(popover->shown);
+    EXPECT_FALSE(pollRuns());
+    EXPECT_EQ(application.activations, 0);
+
+    // Nor after a move, when the panel that was open does not come back.
+    popover->refusesToShow = false;
+    clickStatusItem();
+    ASSERT_TRUE(popover->shown);
+    popover->refusesToShow = true;
+    const MenuBarItem* clock = item("Clock");
+    ASSERT_NE(clock, nullptr);
+    model().toggleVisibility(*clock);
+    for (int step = 0; step < 10'000 && model().movingID(); ++step) world.advance(1ms);
+    world.advance(1s);
+    EXPECT_FALSE(popover->shown);
+    EXPECT_FALSE(pollRuns());
+}
+
 TEST_F(AppDelegateTest, ReopenOpensAClosedPanelAndLeavesAnOpenOneAlone) {
     launch();
     EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));

@@ -1,10 +1,13 @@
 #include "PanelFixture.h"
+#include "support/AccessibilityEvents.h"
+#include "support/ToolTips.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace velomar::test {
 namespace {
@@ -48,8 +51,19 @@ TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
             const bool moving = c.clockMoving && std::string_view(app) == "Clock";
             QAccessibleInterface* eye = rowControl(app, eyeControl);
             ASSERT_NE(eye, nullptr);
-            EXPECT_EQ(eye->role(), moving ? QAccessible::ProgressBar : QAccessible::Button) << app;
-            EXPECT_EQ(!eye->state().disabled, c.eyeEnabled) << app;
+            if (moving) {
+                // A busy indicator: nothing to press, no "… simgesini gizle".
+                EXPECT_EQ(eye->role(), QAccessible::ProgressBar);
+                EXPECT_TRUE(eye->state().busy);
+                EXPECT_FALSE(eye->state().checkable);
+                EXPECT_EQ(eye->text(QAccessible::Name), "");
+                EXPECT_EQ(eye->text(QAccessible::Description), "");
+                EXPECT_TRUE(eye->actionInterface()->actionNames().isEmpty());
+            } else {
+                EXPECT_EQ(eye->role(), QAccessible::Button) << app;
+                EXPECT_EQ(!eye->state().disabled, c.eyeEnabled) << app;
+                EXPECT_FALSE(eye->actionInterface()->actionNames().isEmpty()) << app;
+            }
             EXPECT_EQ(!rowControl(app, openControl)->state().disabled, c.openEnabled) << app;
             EXPECT_EQ(!rowControl(app, chevronControl)->state().disabled, c.openEnabled) << app;
             EXPECT_FALSE(rowControl(app, starControl)->state().disabled) << app;
@@ -82,7 +96,9 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
     QAccessibleInterface* eye = rowControl("Clock", eyeControl);
     EXPECT_EQ(eye->text(QAccessible::Name), "Clock simgesini gizle");
     EXPECT_EQ(eye->text(QAccessible::Value), "Görünür");
-    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda gizle");
+    // The value is the description too, which a screen reader on Linux does read.
+    EXPECT_EQ(eye->text(QAccessible::Description), "Görünür");
+    EXPECT_EQ(eye->text(QAccessible::Help), "Menü çubuğunda gizle");
     EXPECT_FALSE(eye->state().checked);
     QAccessibleInterface* star = rowControl("Clock", starControl);
     EXPECT_EQ(star->text(QAccessible::Name), "Favorilerden çıkar");
@@ -94,11 +110,13 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
     EXPECT_EQ(rowControl("Clock", chevronControl)->text(QAccessible::Name), "Clock menüsünü aç");
 
     ASSERT_TRUE(model->hiddenIDs().contains(radioID));
-    press("Gizlenenler", QAccessible::CheckBox);
+    press("Gizlenenler", QAccessible::RadioButton);
     eye = rowControl("Radio", eyeControl);
+    ASSERT_NE(eye, nullptr);
     EXPECT_EQ(eye->text(QAccessible::Value), "Gizli");
     EXPECT_EQ(eye->text(QAccessible::Name), "Radio simgesini göster");
-    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda göster");
+    EXPECT_EQ(eye->text(QAccessible::Description), "Gizli");
+    EXPECT_EQ(eye->text(QAccessible::Help), "Menü çubuğunda göster");
     EXPECT_TRUE(eye->state().checked);
 
     // Pressing the eye asks the model to show the item.
@@ -185,16 +203,36 @@ TEST_F(ItemListTest, RescanWithTheSameIdsKeepsTheCurrentRowAndRepaintsOnlyChange
     EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
 }
 
-TEST_F(ItemListTest, FilteringKeepsTheCurrentRowByIdentity) {
+TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {
     makeView();
-    list().setCurrentIndex(list().model()->index(rowIndex(wifiID), 0));
-    model->setQuery("wi");
+    holdMoves();
+    model->toggleVisibility(item(clockID));
     settle();
-    ASSERT_EQ(list().model()->rowCount(), 1);
-    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
-    model->setQuery("");
+    auto eyeToolTip = [&](const std::string& id) {
+        return toolTipAt(*list().viewport(), at(id, RowControl::visibility));
+    };
+    EXPECT_EQ(eyeToolTip(wifiID), "Menü çubuğunda gizle") << "another row's (disabled) eye";
+    EXPECT_EQ(eyeToolTip(clockID), "") << "the moving row's spinner";
+    QToolTip::hideText();
+}
+
+TEST_F(ItemListTest, ANewQueryTellsAScreenReaderWhichRowsNowShow) {
+    makeView(manyApps(30));
+    AccessibilityEvents heard;
+    model->setQuery("App 001");
     settle();
-    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+    std::vector<QString> rows;
+    for (const auto& event : heard.of(QAccessible::ObjectCreated)) {
+        if (event.role == QAccessible::ListItem) rows.push_back(event.name);
+    }
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "App 0010, Item 0010");
+    // Only those on screen, not an interface made for every result.
+    const int onScreen = list().viewport()->height() / (MenuRow::rowHeight + MenuRow::rowSpacing);
+    EXPECT_LE(rows.size(), static_cast<std::size_t>(onScreen + 1));
+    for (const QString& name : rows) EXPECT_TRUE(name.startsWith("App 001")) << name.toStdString();
+    // The first row is highlighted again, but the screen reader stays with the field.
+    EXPECT_TRUE(heard.of(QAccessible::Focus).empty());
 }
 
 TEST_F(ItemListTest, FiveThousandItemsCreateNoWidgetPerItem) {

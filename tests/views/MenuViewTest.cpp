@@ -157,14 +157,34 @@ TEST_F(MenuViewTest, DismissedBannerShowsTheNextMessage) {
     EXPECT_EQ(textOf("bannerMessage"), "İkinci mesaj");
 }
 
-TEST_F(MenuViewTest, ListSwitcherSetsHiddenOnly) {
-    makeView();
-    press("Gizlenenler", QAccessible::CheckBox);
-    EXPECT_TRUE(model->hiddenOnly());
-    EXPECT_TRUE(get("Gizlenenler", QAccessible::CheckBox)->state().checked);
-    EXPECT_FALSE(get("Görünenler", QAccessible::CheckBox)->state().checked);
-    press("Görünenler", QAccessible::CheckBox);
-    EXPECT_FALSE(model->hiddenOnly());
+TEST_F(MenuViewTest, ListSwitcherSetsHiddenOnlyByClickAndByAScreenReadersToggle) {
+    for (const QString& action : {QString(), QAccessibleActionInterface::toggleAction()}) {
+        SCOPED_TRACE(action.isEmpty() ? "click" : "toggle action");
+        makeView(withHiddenRadio);
+        auto choose = [&](const QString& segment) {
+            if (action.isEmpty()) return press(segment, QAccessible::RadioButton);
+            QAccessibleInterface* found = get(segment, QAccessible::RadioButton);
+            ASSERT_NE(found, nullptr);
+            ASSERT_TRUE(found->actionInterface()->actionNames().contains(action));
+            found->actionInterface()->doAction(action);
+            settle();
+        };
+        auto checked = [&](const QString& segment) {
+            QAccessibleInterface* found = find(segment, QAccessible::RadioButton);
+            return found != nullptr && found->state().checked;
+        };
+        choose("Gizlenenler");
+        EXPECT_TRUE(model->hiddenOnly());
+        EXPECT_TRUE(checked("Gizlenenler"));
+        EXPECT_FALSE(checked("Görünenler"));
+        EXPECT_NE(row("Radio"), nullptr) << "the list shows the hidden items";
+        EXPECT_EQ(row("Clock"), nullptr);
+        choose("Görünenler");
+        EXPECT_FALSE(model->hiddenOnly());
+        EXPECT_FALSE(checked("Gizlenenler"));
+        EXPECT_NE(row("Clock"), nullptr);
+        view.reset();
+    }
 }
 
 TEST_F(MenuViewTest, LanguageRedrawsEveryTextButTheTitle) {
