@@ -7,6 +7,7 @@
 #include "app/qt/TerminationSignals.h"
 #include "desktop/DesktopWindow.h"
 #include "macos/MacMenuBar.h"
+#include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
@@ -105,7 +106,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
     desktop.setOwnProcessIdentifier(process.processIdentifier());
     const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
-    XdgAutostartLoginItems loginItems(LinuxProcessEnvironment::bundleIdentifierValue,
+    XdgAutostartLoginItems loginItems(std::string(velomarBundleIdentifier),
                                       XdgAutostartLoginItems::currentEnvironment(variables),
                                       random);
     const Platform simulated = desktop.platform();
