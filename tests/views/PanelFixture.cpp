@@ -51,21 +51,29 @@ void PanelFixture::settle() {
     }
 }
 
-QAccessibleInterface* PanelFixture::find(const QString& name,
-                                         std::optional<QAccessible::Role> role) const {
+void PanelFixture::visitShown(const std::function<bool(QAccessibleInterface*)>& visit) const {
     std::deque<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(view.get())};
     while (!pending.empty()) {
         QAccessibleInterface* element = pending.front();
         pending.pop_front();
         if (!showing(element)) continue;
-        if (element->text(QAccessible::Name) == name && (!role || element->role() == *role)) {
-            return element;
-        }
+        if (!visit(element)) return;
         for (int index = 0; index < element->childCount(); ++index) {
             pending.push_back(element->child(index));
         }
     }
-    return nullptr;
+}
+
+QAccessibleInterface* PanelFixture::find(const QString& name,
+                                         std::optional<QAccessible::Role> role) const {
+    QAccessibleInterface* found = nullptr;
+    visitShown([&](QAccessibleInterface* element) {
+        if (element->text(QAccessible::Name) == name && (!role || element->role() == *role)) {
+            found = element;
+        }
+        return found == nullptr;
+    });
+    return found;
 }
 
 QAccessibleInterface* PanelFixture::get(const QString& name,
@@ -92,11 +100,7 @@ void PanelFixture::press(const QString& name, std::optional<QAccessible::Role> r
 
 std::set<QString> PanelFixture::shownTexts() const {
     std::set<QString> texts;
-    std::deque<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(view.get())};
-    while (!pending.empty()) {
-        QAccessibleInterface* element = pending.front();
-        pending.pop_front();
-        if (!showing(element)) continue;
+    visitShown([&](QAccessibleInterface* element) {
         for (QAccessible::Text kind :
              {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
             if (QString text = element->text(kind); !text.isEmpty()) texts.insert(text);
@@ -106,10 +110,8 @@ std::set<QString> PanelFixture::shownTexts() const {
                 if (!action->isSeparator()) texts.insert(action->text());
             }
         }
-        for (int index = 0; index < element->childCount(); ++index) {
-            pending.push_back(element->child(index));
-        }
-    }
+        return true;
+    });
     return texts;
 }
 

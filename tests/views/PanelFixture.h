@@ -63,6 +63,10 @@ protected:
     std::optional<std::filesystem::path> languageFile;
 
     std::unique_ptr<MenuView> view;
+
+private:
+    // Calls `visit` with every shown accessible element, breadth first, until it answers false.
+    void visitShown(const std::function<bool(QAccessibleInterface*)>& visit) const;
 };
 
 // Clock and Wi-Fi on screen, and Radio whose item lies off every screen (hidden).
