@@ -8,8 +8,10 @@ if(NOT TARGET velomar_fuzz_targets)
     ${CMAKE_CURRENT_LIST_DIR}/targets/FavoritesFileTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/AutostartEntryTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/InstanceMessageTarget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/targets/TrayDecodeTarget.cpp
   )
   target_include_directories(velomar_fuzz_targets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(velomar_fuzz_targets PUBLIC velomar_sim velomar_settings velomar_model
-                                                    velomar_linux velomar_instance_message)
+                                                    velomar_linux velomar_instance_message
+                                                    velomar_tray_decode)
 endif()

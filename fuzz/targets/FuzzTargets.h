@@ -42,5 +42,8 @@ void fuzzAutostartEntry(std::string_view bytes);
 // What a second launch sends the running instance over the single-instance socket, cut
 // into chunks as a connection may deliver it (the first byte chooses the chunk size).
 void fuzzInstanceMessage(std::string_view bytes);
+// What another process on the session bus answers for a tray item: its properties and
+// its menu layout, decoded within their bounds, and the bytes as a watcher entry.
+void fuzzTrayDecode(std::string_view bytes);
 
 }  // namespace velomar::fuzzing

@@ -75,7 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {
-        button->setImage(Image{std::string(velomarMarkImageName), statusImageSize, /*isTemplate=*/true});
+        button->setImage(
+            Image{std::string(velomarMarkImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
         button->setAccessibilityLabel(model_->tr(accessibilityLabelText));
         button->setToolTip(model_->tr(toolTipText));
         button->setAction([weak] {

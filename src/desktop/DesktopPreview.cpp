@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     // Velomar's own icon, as the application puts it there.
     auto own = desktop.platform().statusBar.createStatusItem(squareStatusItemLength);
     if (own && own->button())
-        own->button()->setImage(Image{std::string(velomarMarkImageName), Size{20, 20}, true});
+        own->button()->setImage(
+            Image{std::string(velomarMarkImageName), Size{20, 20}, true, {}, nullptr});
 
     desktop::DesktopWindow window(desktop);
     window.fitTo(fit);

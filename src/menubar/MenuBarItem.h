@@ -24,7 +24,8 @@ public:
 // plain value; copies share the handle.
 struct MenuBarItem {
     ItemRecord record;
-    // The owning application's icon, not the status item's own picture.
+    // The picture a row shows: the owning application's icon on the Mac, the item's
+    // own icon in a tray; absent draws the placeholder tile.
     std::optional<Image> icon;
     std::shared_ptr<const MenuBarItemHandle> handle;
 

@@ -1,7 +1,7 @@
 #include "model/MenuModel.h"
 
-#include "model/FavoritesFile.h"
 #include "rules/ItemLogic.h"
+#include "settings/IdentitySetFile.h"
 #include "settings/SystemLoginItem.h"
 
 #include <unordered_map>
@@ -50,7 +50,7 @@ MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& stora
     if (persistenceEnabled_ || loginServiceGiven) loginState_ = loginService_->state();
     if (persistenceEnabled_) {
         language_ = languagePreferences_->load();
-        favorites_ = FavoritesFile::read(storage_.url(favoritesFileName));
+        favorites_ = IdentitySetFile::read(storage_.url(favoritesFileName));
         writePermissionReport();
     }
 }
@@ -238,7 +238,7 @@ void MenuModel::favorite(const std::string& id) {
 
 void MenuModel::saveFavorites() {
     if (auto failure =
-            FavoritesFile::write(storage_.url(favoritesFileName), favorites_, platform_.random)) {
+            IdentitySetFile::write(storage_.url(favoritesFileName), favorites_, platform_.random)) {
         set(error_, withPrefix(favoritesSaveFailed, *failure));
     }
 }

@@ -5,17 +5,15 @@
 #include "app/qt/QtApplication.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TerminationSignals.h"
-#include "desktop/DesktopWindow.h"
-#include "macos/MacMenuBar.h"
 #include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/qt/QtDispatch.h"
 #include "platform/realtime/SystemRandom.h"
-#include "platform/sim/RealTimeClock.h"
 #include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
+#include "program/SessionTrayBackend.h"
+#include "program/SimulatedMacBackend.h"
 #include "settings/VelomarStorage.h"
 #include "views/MenuView.h"
 
@@ -45,11 +43,14 @@ constexpr int exitInstanceUnreachable = 1;
 
 void printError(const std::string& line) { std::fprintf(stderr, "velomar: %s\n", line.c_str()); }
 
-// The desktop named by VELOMAR_DESKTOP, else the embedded default; absent after
-// reporting a file that cannot be used.
-std::optional<sim::Scenario> loadDesktop() {
-    const char* file = std::getenv(VelomarApp::desktopVariable);
-    if (file == nullptr || *file == '\0') return sim::Scenario::defaultDesktop();
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+// The desktop the file names; absent after reporting a file that cannot be used.
+std::optional<sim::Scenario> loadDesktop(const std::string& file) {
     const std::string prefix = std::string(VelomarApp::desktopVariable) + " " + file + ": ";
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -65,14 +66,9 @@ std::optional<sim::Scenario> loadDesktop() {
     return std::nullopt;
 }
 
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-    return std::vector<std::string>(argv, argv + argc);
-}
-
 }  // namespace
 
 int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
-    const std::vector<std::string> arguments = argumentsOf(argc, argv);
     // Qt sees only the program's name: "--show" is the one start option, and Qt's
     // own options (-platform, -style, ...) are ignored like any other argument.
     int qtArgc = 1;
@@ -81,8 +77,17 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     // The panel is the only window; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    std::optional<sim::Scenario> scenario = loadDesktop();
-    if (!scenario) return exitMalformedDesktop;
+    // A desktop file named wins; else the real session's tray when a session bus
+    // answers; else the embedded simulated Mac.
+    std::optional<sim::Scenario> scenario;
+    const std::string desktopFile = variable(desktopVariable).value_or("");
+    if (!desktopFile.empty()) {
+        scenario = loadDesktop(desktopFile);
+        if (!scenario) return exitMalformedDesktop;
+    } else if (!SessionTrayBackend::sessionBusAnswers(variable)) {
+        printError("no session bus; showing the simulated Mac");
+        scenario = sim::Scenario::defaultDesktop();
+    }
 
     SingleInstance instance(SingleInstance::defaultFolder());
     switch (instance.claim()) {
@@ -97,58 +102,50 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     TerminationSignals termination([] { QCoreApplication::exit(0); });
 
     QtDispatch dispatch;
-    sim::RealTimeClock clock;
     // Temporary file names must not repeat from one run to the next.
     SystemRandom random;
-    sim::SimDesktop desktop(std::move(*scenario), clock, dispatch, random);
-    // The simulated Mac stands in for what macOS provides; the process, its files
-    // and launch at login are this Linux machine's own.
     LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
-    desktop.setOwnProcessIdentifier(process.processIdentifier());
     const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
     XdgAutostartLoginItems loginItems(std::string(velomarBundleIdentifier),
                                       XdgAutostartLoginItems::currentEnvironment(variables),
                                       random);
-    const Platform simulated = desktop.platform();
-    Platform platform{simulated.dispatch,
-                      simulated.accessibility,
-                      simulated.windowServer,
-                      simulated.events,
-                      simulated.input,
-                      simulated.screens,
-                      simulated.statusBar,
-                      simulated.workspace,
-                      loginItems,
-                      simulated.codeSigning,
-                      process,
-                      random};
-    VelomarStorage storage(platform.process, platform.random);
-    MacMenuBar menuBar(platform, storage);
+    VelomarStorage storage(process, random);
+    std::unique_ptr<Backend> backend;
+    if (scenario) {
+        backend = std::make_unique<SimulatedMacBackend>(std::move(*scenario), dispatch, process,
+                                                        loginItems, random, storage);
+    } else {
+        backend = std::make_unique<SessionTrayBackend>(dispatch, process, loginItems, random,
+                                                       storage, variable);
+    }
+    Platform& platform = backend->platform();
     QtApplication application;
 
-    desktop::DesktopWindow desktopWindow(desktop);
-    desktopWindow.show();
-
-    auto owned = std::make_unique<PopoverWindow>(
-        [&desktopWindow](StatusBarButton& button) { return desktopWindow.globalRectOf(button); },
-        [&platform, &application](MenuModel& model, QWidget* parent) {
-            auto* view = new PanelView(model, platform.process, parent);
-            view->setQuitHandler([&application] { application.terminate(); });
-            return PopoverContent{view, [view] { view->focusSearchField(); }};
-        });
-
-    int status = 0;
-    {
+    std::unique_ptr<AppDelegate> delegate;
+    backend->start([&] {
+        auto owned = std::make_unique<PopoverWindow>(
+            [&backend](StatusBarButton& button) { return backend->anchorOf(button); },
+            [&platform, &application](MenuModel& model, QWidget* parent) {
+                auto* view = new PanelView(model, platform.process, parent);
+                view->setQuitHandler([&application] { application.terminate(); });
+                return PopoverContent{view, [view] { view->focusSearchField(); }};
+            });
         PopoverWindow& popover = *owned;
-        AppDelegate delegate(platform, menuBar, storage, application, std::move(owned));
-        application.setDelegate(&delegate);
+        delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
+                                                 application, std::move(owned));
+        application.setDelegate(delegate.get());
         instance.onReopen = [&application] { application.reopen(); };
         application.finishLaunching();
-        if (hooks.launched) hooks.launched(delegate, dispatch.main(), popover);
-        status = QApplication::exec();
-        instance.onReopen = nullptr;
-        application.setDelegate(nullptr);
-    }
+        const StatusItemRef& own = delegate->statusItem();
+        backend->setOwnButton(own ? own->button() : nullptr);
+        if (hooks.launched) hooks.launched(*delegate, dispatch.main(), popover);
+    });
+
+    const int status = QApplication::exec();
+    instance.onReopen = nullptr;
+    application.setDelegate(nullptr);
+    backend->setOwnButton(nullptr);
+    delegate.reset();
     return status;
 }
 

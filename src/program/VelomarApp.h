@@ -8,10 +8,12 @@ class AppDelegate;
 class PopoverWindow;
 class QtMainScheduler;
 
-// The process entry of the `velomar` program: it builds the simulated desktop
-// (the embedded default, or the file named by VELOMAR_DESKTOP), the platform over
-// it and the application delegate, makes sure only one instance runs, and runs
-// Qt's event loop until the user quits or the process is asked to end.
+// The process entry of the `velomar` program: it picks the desktop to serve — the
+// simulated Mac from the file VELOMAR_DESKTOP names; else the real session's tray
+// when a session bus answers; else the embedded simulated Mac, saying so on stderr —
+// builds the backend, the platform and the application delegate on it, makes sure
+// only one instance runs, and runs Qt's event loop until the user quits or the
+// process is asked to end.
 //
 // Exit status: 0 after a quit, SIGTERM or SIGINT, or after handing a launch over
 // to the running instance; 2 when VELOMAR_DESKTOP names a file that cannot be

@@ -103,6 +103,11 @@ AppLanguage::StringTable makeEnglishStrings() {
          "space."},
         {"Bu uygulama menüsünü uzaktan açmayı desteklemiyor.",
          "This app does not support opening its menu remotely."},
+        {"Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.",
+         "This desktop does not let other programs hide tray icons."},
+        {"Başka bir gizleme işlemi sürüyor.", "Another hide or show is under way."},
+        {"Bu simge artık tepside değil. Listeyi yenileyin.",
+         "This icon is no longer in the tray. Refresh the list."},
         {"Menü isteği gönderildi; uygulama açıldığını doğrulamadı. Menü görünmediyse yeniden "
          "deneyebilirsiniz.",
          "The menu request was sent, but the app did not confirm it opened. Try again if no menu "
@@ -119,6 +124,8 @@ AppLanguage::PrefixTable makeErrorPrefixes() {
         {"Ayar kaydedilemedi: ", "Could not save the setting: "},
         {"Başlangıç ayarı değiştirilemedi: ", "Could not change launch at login: "},
         {"Menü açılamadı (", "Could not open the menu ("},
+        {"Gizli öğeler kaydedilemedi: ", "Could not save the hidden items: "},
+        {"Masaüstü isteği reddetti: ", "The desktop refused the request: "},
     };
     // Longest first, so that a prefix that begins another one can never shadow it.
     std::stable_sort(prefixes.begin(), prefixes.end(), [](const auto& a, const auto& b) {

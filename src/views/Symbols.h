@@ -30,9 +30,10 @@ void paint(QPainter& painter, const QRectF& target, std::string_view symbol, con
 QPixmap pixmap(std::string_view symbol, int side, const QColor& colour,
                qreal devicePixelRatio = 1.0);
 
-// An item's own picture (an icon-theme name or an image file), fitted into `target`
-// with its aspect ratio kept; false when it cannot be resolved, so the caller draws
-// the grid tile instead.
+// An item's own picture (an icon-theme name, looked for in the image's theme folder
+// first, an image file, or the image's pixels when it has no name or the name finds
+// nothing), fitted into `target` with its aspect ratio kept; false when it cannot be
+// resolved, so the caller draws the grid tile instead.
 bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image);
 
 }  // namespace velomar::Symbols

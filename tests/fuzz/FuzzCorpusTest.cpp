@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest,
                                            Target{"language", &fuzzLanguageFile},
                                            Target{"favorites", &fuzzFavoritesFile},
                                            Target{"autostart", &fuzzAutostartEntry},
-                                           Target{"instance", &fuzzInstanceMessage}),
+                                           Target{"instance", &fuzzInstanceMessage},
+                                           Target{"tray", &fuzzTrayDecode}),
                          [](const auto& info) { return std::string(info.param.corpus); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "discovery/AccessibilityService.h"
-#include "model/FavoritesFile.h"
+#include "settings/IdentitySetFile.h"
 #include "platform/SeededRandom.h"
 
 #include <chrono>
@@ -248,12 +248,12 @@ TEST(FavoritesFileTest, IdentityThatIsNotUTF8IsAFailureNotAHalfWrittenFile) {
     TemporaryFolder folder;
     const auto file = folder.path() / "favorites.json";
     SeededRandom random(1);
-    ASSERT_FALSE(FavoritesFile::write(file, {"a"}, random));
+    ASSERT_FALSE(IdentitySetFile::write(file, {"a"}, random));
 
-    std::optional<PlatformError> failure = FavoritesFile::write(file, {"a", "\xff"}, random);
+    std::optional<PlatformError> failure = IdentitySetFile::write(file, {"a", "\xff"}, random);
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->localizedDescription.empty());
-    EXPECT_EQ(FavoritesFile::read(file), IdentitySet{"a"});
+    EXPECT_EQ(IdentitySetFile::read(file), IdentitySet{"a"});
 }
 
 }  // namespace

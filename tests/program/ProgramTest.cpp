@@ -15,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real `velomar` program, offscreen, with every folder it uses temporary.
+// The real `velomar` program, offscreen, with every folder it uses temporary and no
+// session bus (the tray's tests run it on a private one).
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() {
@@ -40,6 +41,7 @@ protected:
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(folder("config").string()));
         environment.insert("HOME", QString::fromStdString(folder("home").string()));
         environment.remove("VELOMAR_DESKTOP");
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");
         if (!desktopFile.isEmpty()) environment.insert("VELOMAR_DESKTOP", desktopFile);
         process->setProcessEnvironment(environment);
         process->start(VELOMAR_EXECUTABLE, arguments);
@@ -89,6 +91,25 @@ TEST_F(ProgramTest, AMalformedDesktopFileEndsWithStatusTwoAndOneLineNamingTheFie
         EXPECT_TRUE(isEmpty(folder("data"))) << "nothing written";
         EXPECT_TRUE(isEmpty(folder("run")));
     }
+}
+
+TEST_F(ProgramTest, WithoutADesktopFileOrASessionBusItShowsTheSimulatedMacAndSaysSo) {
+    auto process = startRunning({"--show"});
+    // The opened panel lists the simulated Mac's applications.
+    const auto listed = [&] {
+        std::ifstream in(report());
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return text.find("\"discoveredItemCount\": ") != std::string::npos &&
+               text.find("\"discoveredItemCount\": 0") == std::string::npos;
+    };
+    EXPECT_TRUE(processEventsUntil(listed, 10000));
+    process->terminate();
+    ASSERT_TRUE(finished(*process));
+    EXPECT_EQ(process->exitCode(), 0);
+    // Its first line; the offscreen platform adds warnings of its own after it.
+    const std::string error = process->readAllStandardError().toStdString();
+    EXPECT_EQ(error.substr(0, error.find('\n') + 1),
+              "velomar: no session bus; showing the simulated Mac\n");
 }
 
 TEST_F(ProgramTest, ASecondLaunchHandsOverToTheFirstWhichOpensItsPanel) {

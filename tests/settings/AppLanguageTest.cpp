@@ -107,6 +107,12 @@ const std::vector<std::pair<std::string, std::string>> expectedEnglish{
      "deneyebilirsiniz.",
      "The menu request was sent, but the app did not confirm it opened. Try again if no menu "
      "appeared."},
+    // The tray of a Linux session.
+    {"Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.",
+     "This desktop does not let other programs hide tray icons."},
+    {"Başka bir gizleme işlemi sürüyor.", "Another hide or show is under way."},
+    {"Bu simge artık tepside değil. Listeyi yenileyin.",
+     "This icon is no longer in the tray. Refresh the list."},
 };
 
 const std::vector<std::pair<std::string, std::string>> expectedPrefixes{
@@ -115,6 +121,8 @@ const std::vector<std::pair<std::string, std::string>> expectedPrefixes{
     {"Ayar kaydedilemedi: ", "Could not save the setting: "},
     {"Başlangıç ayarı değiştirilemedi: ", "Could not change launch at login: "},
     {"Menü açılamadı (", "Could not open the menu ("},
+    {"Gizli öğeler kaydedilemedi: ", "Could not save the hidden items: "},
+    {"Masaüstü isteği reddetti: ", "The desktop refused the request: "},
 };
 
 TEST(AppLanguageTest, EveryTableTextTranslatesExactlyAndStaysTurkishInTurkish) {

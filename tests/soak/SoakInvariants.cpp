@@ -1,7 +1,7 @@
 #include "SoakInvariants.h"
 
 #include "hidden/MoveRecord.h"
-#include "model/FavoritesFile.h"
+#include "settings/IdentitySetFile.h"
 #include "model/PermissionReport.h"
 #include "rules/ItemLogic.h"
 
@@ -132,7 +132,7 @@ Check files(SoakSubject& subject, const SessionFacts& facts) {
         }
     }
     if (facts.favoritesWritableAtLastChange.value_or(false)) {
-        const IdentitySet onDisk = FavoritesFile::read(folder / MenuModel::favoritesFileName);
+        const IdentitySet onDisk = IdentitySetFile::read(folder / MenuModel::favoritesFileName);
         if (onDisk != subject.model().favorites()) {
             return "favorites.json holds " + joined(onDisk) + " but the model has " +
                    joined(subject.model().favorites());

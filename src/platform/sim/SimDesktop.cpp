@@ -25,7 +25,7 @@ namespace {
 std::shared_ptr<SimRunningApplication> makeObject(const std::shared_ptr<SimWorldState>& world,
                                                   const ApplicationSetup& setup) {
     std::optional<Image> icon;
-    if (setup.icon) icon = Image{*setup.icon, Size{}, false};
+    if (setup.icon) icon = Image{*setup.icon, Size{}, false, {}, nullptr};
     return std::make_shared<SimRunningApplication>(world, setup.pid, setup.bundleIdentifier,
                                                    setup.name, icon);
 }

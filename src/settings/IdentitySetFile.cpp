@@ -1,4 +1,4 @@
-#include "model/FavoritesFile.h"
+#include "settings/IdentitySetFile.h"
 
 #include "platform/AtomicFile.h"
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace velomar::FavoritesFile {
+namespace velomar::IdentitySetFile {
 
 IdentitySet read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -17,31 +17,31 @@ IdentitySet read(const std::filesystem::path& path) {
 
     nlohmann::json value = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (!value.is_array()) return {};
-    IdentitySet favorites;
+    IdentitySet identities;
     for (const nlohmann::json& element : value) {
         // One stray element makes the whole file unreadable, not a partial list.
         if (!element.is_string()) return {};
-        favorites.insert(element.get<std::string>());
+        identities.insert(element.get<std::string>());
     }
-    return favorites;
+    return identities;
 }
 
-std::string encode(const IdentitySet& favorites) {
+std::string encode(const IdentitySet& identities) {
     // The set is already in ascending byte order, which for UTF-8 is code point order.
     nlohmann::json array = nlohmann::json::array();
-    for (const std::string& id : favorites) array.push_back(id);
+    for (const std::string& id : identities) array.push_back(id);
     return array.dump();
 }
 
-std::optional<PlatformError> write(const std::filesystem::path& path, const IdentitySet& favorites,
+std::optional<PlatformError> write(const std::filesystem::path& path, const IdentitySet& identities,
                                    Random& random) {
     std::string bytes;
     try {
-        bytes = encode(favorites);
+        bytes = encode(identities);
     } catch (const nlohmann::json::exception& failure) {
         return PlatformError{failure.id, failure.what()};
     }
     return writeFileAtomically(path, bytes, random);
 }
 
-}  // namespace velomar::FavoritesFile
+}  // namespace velomar::IdentitySetFile

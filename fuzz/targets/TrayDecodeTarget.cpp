@@ -1,0 +1,69 @@
+#include "BusValueBuilder.h"
+#include "targets/FuzzTargets.h"
+#include "tray/ItemAddress.h"
+#include "tray/ItemProperties.h"
+#include "tray/MenuLayout.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace velomar::fuzzing {
+
+namespace {
+
+void checkEntry(const MenuEntry& entry, std::vector<std::int32_t>& path, std::size_t& count) {
+    VELOMAR_FUZZ_CHECK(static_cast<int>(path.size()) <= MenuLayout::maxDepth);
+    VELOMAR_FUZZ_CHECK(entry.label.size() <= ItemProperties::maxText);
+    VELOMAR_FUZZ_CHECK(entry.toggleState >= -1 && entry.toggleState <= 1);
+    path.push_back(entry.id);
+    for (const MenuEntry& child : entry.children) {
+        // No entry repeats one of its ancestors: a cycle is cut where it closes.
+        VELOMAR_FUZZ_CHECK(std::find(path.begin(), path.end(), child.id) == path.end());
+        ++count;
+        checkEntry(child, path, count);
+    }
+    path.pop_back();
+}
+
+}  // namespace
+
+void fuzzTrayDecode(std::string_view bytes) {
+    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const BusValue value = BusValueBuilder(data).build();
+
+    const ItemProperties item = ItemProperties::decode(value);
+    for (const std::string* text : {&item.id, &item.title, &item.status, &item.toolTipTitle,
+                                    &item.iconName, &item.iconThemePath})
+        VELOMAR_FUZZ_CHECK(text->size() <= ItemProperties::maxText);
+    VELOMAR_FUZZ_CHECK(item.iconPixmaps.size() <= IconPixmaps::maxCount);
+    for (const IconPixmap& pixmap : item.iconPixmaps)
+        VELOMAR_FUZZ_CHECK(pixmap.argb.size() == static_cast<std::size_t>(pixmap.width) * pixmap.height);
+    if (item.menu) VELOMAR_FUZZ_CHECK(item.menu->front() == '/');
+
+    // The same value as a layout, as the whole answer and as a submenu fetched below two
+    // ancestors.
+    for (const std::vector<std::int32_t>& ancestors : {std::vector<std::int32_t>{}, {0, 1}}) {
+        if (auto layout = MenuLayout::decode(BusValue(BusList{std::int64_t{1}, value}), ancestors)) {
+            std::vector<std::int32_t> path = ancestors;
+            std::size_t count = 0;
+            checkEntry(layout->root, path, count);
+            VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
+        }
+        if (auto layout = MenuLayout::decode(value, ancestors)) {
+            std::vector<std::int32_t> path = ancestors;
+            std::size_t count = 0;
+            checkEntry(layout->root, path, count);
+            VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
+        }
+    }
+
+    // The bytes as a watcher entry: what is accepted reads back the same.
+    if (auto address = ItemAddress::parse(bytes, ":1.1")) {
+        VELOMAR_FUZZ_CHECK(BusNames::validBusName(address->service));
+        VELOMAR_FUZZ_CHECK(BusNames::validObjectPath(address->path));
+        VELOMAR_FUZZ_CHECK(ItemAddress::parse(address->text()) == address);
+    }
+}
+
+}  // namespace velomar::fuzzing

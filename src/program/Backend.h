@@ -1,0 +1,37 @@
+#pragma once
+
+#include "menubar/MenuBar.h"
+#include "platform/Platform.h"
+#include "platform/StatusBar.h"
+
+#include <QRect>
+
+#include <functional>
+#include <optional>
+
+namespace velomar {
+
+// One way of reaching a menu bar, with everything the application needs around it:
+// the platform services, the menu bar behind the seam, and where the panel hangs
+// under Velomar's own status item. The program builds exactly one.
+//
+// Main thread only.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Calls `ready` once the application may be built on this backend: at once, or
+    // later from the event loop (once a tray host is registered).
+    virtual void start(std::function<void()> ready) = 0;
+
+    virtual Platform& platform() = 0;
+    virtual MenuBar& menuBar() = 0;
+    // The button of Velomar's own status item in global screen pixels, for the panel
+    // to hang under; absent when the button has no place on any screen.
+    virtual std::optional<QRect> anchorOf(const StatusBarButton& button) const = 0;
+    // Velomar's own status item's button, once launched (null: none). Where a
+    // backend opens other items' menus itself, it opens them there.
+    virtual void setOwnButton(const StatusBarButton* /*button*/) {}
+};
+
+}  // namespace velomar

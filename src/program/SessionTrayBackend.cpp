@@ -1,0 +1,89 @@
+#include "program/SessionTrayBackend.h"
+
+#include "platform/Dispatch.h"
+#include "platform/ProcessEnvironment.h"
+#include "settings/VelomarStorage.h"
+#include "tray/DesktopEntries.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <filesystem>
+#include <utility>
+
+namespace velomar {
+
+namespace {
+
+sim::Scenario emptyDesktop() {
+    sim::Scenario scenario;
+    scenario.applications.clear();
+    return scenario;
+}
+
+}  // namespace
+
+bool SessionTrayBackend::sessionBusAnswers(
+    const std::function<std::optional<std::string>(const char*)>& variable) {
+    // Without a named bus Qt would ask libdbus to start one for the X display; a
+    // session that has none is not one to serve.
+    const auto address = variable("DBUS_SESSION_BUS_ADDRESS");
+    bool named = address && !address->empty();
+    if (!named) {
+        const auto runtime = variable("XDG_RUNTIME_DIR");
+        std::error_code error;
+        named = runtime && !runtime->empty() &&
+                std::filesystem::exists(std::filesystem::path(*runtime) / "bus", error);
+    }
+    return named && QDBusConnection::sessionBus().isConnected();
+}
+
+SessionTrayBackend::SessionTrayBackend(
+    Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems,
+    Random& random, VelomarStorage& storage,
+    const std::function<std::optional<std::string>(const char*)>& variable)
+    : unused_(emptyDesktop(), clock_, dispatch, random),
+      tray_(TrayWorld::Setup{QDBusConnection::sessionBus(), dispatch.main(), random,
+                             static_cast<int>(process.processIdentifier()),
+                             storage.url(TrayWorld::hiddenFileName),
+                             DesktopEntries::applicationFolders(variable)}),
+      platform_{dispatch,
+                unused_.platform().accessibility,
+                unused_.platform().windowServer,
+                unused_.platform().events,
+                unused_.platform().input,
+                unused_.platform().screens,
+                tray_.statusBar(),
+                unused_.platform().workspace,
+                loginItems,
+                codeSigning_,
+                process,
+                random} {}
+
+void SessionTrayBackend::start(std::function<void()> ready) { tray_.start(std::move(ready)); }
+
+std::optional<QRect> SessionTrayBackend::anchorOf(const StatusBarButton& button) const {
+    const std::optional<Rect> frame = button.windowFrame();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!frame || screen == nullptr) return std::nullopt;
+    // Frames of the boundary have their origin at the primary screen's bottom left.
+    const QRect primary = screen->geometry();
+    const double top = primary.y() + primary.height() - frame->maxY();
+    return QRect(static_cast<int>(frame->minX()), static_cast<int>(top),
+                 static_cast<int>(frame->width()), static_cast<int>(frame->height()));
+}
+
+void SessionTrayBackend::setOwnButton(const StatusBarButton* button) {
+    if (button == nullptr) {
+        tray_.menuBar().setMenuAnchor(nullptr);
+        return;
+    }
+    tray_.menuBar().setMenuAnchor([this, button]() -> QPoint {
+        if (auto place = anchorOf(*button)) return place->bottomLeft();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->availableGeometry().topRight() : QPoint();
+    });
+}
+
+}  // namespace velomar

@@ -1,0 +1,44 @@
+#include "program/SimulatedMacBackend.h"
+
+#include "platform/Dispatch.h"
+#include "platform/ProcessEnvironment.h"
+
+#include <utility>
+
+namespace velomar {
+
+namespace {
+
+// The simulation's services, but for the process and launch at login. The desktop
+// learns the real process id first, so that it knows Velomar's own windows.
+Platform adopt(sim::SimDesktop& desktop, ProcessEnvironment& process,
+               LoginItemService& loginItems, Random& random) {
+    desktop.setOwnProcessIdentifier(process.processIdentifier());
+    const Platform simulated = desktop.platform();
+    return Platform{simulated.dispatch, simulated.accessibility, simulated.windowServer,
+                    simulated.events,   simulated.input,         simulated.screens,
+                    simulated.statusBar, simulated.workspace,    loginItems,
+                    simulated.codeSigning, process,              random};
+}
+
+}  // namespace
+
+SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispatch,
+                                         ProcessEnvironment& process,
+                                         LoginItemService& loginItems, Random& random,
+                                         VelomarStorage& storage)
+    : desktop_(std::move(scenario), clock_, dispatch, random),
+      platform_(adopt(desktop_, process, loginItems, random)),
+      menuBar_(platform_, storage),
+      window_(desktop_) {}
+
+void SimulatedMacBackend::start(std::function<void()> ready) {
+    window_.show();
+    ready();
+}
+
+std::optional<QRect> SimulatedMacBackend::anchorOf(const StatusBarButton& button) const {
+    return window_.globalRectOf(button);
+}
+
+}  // namespace velomar

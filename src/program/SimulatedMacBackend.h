@@ -1,0 +1,42 @@
+#pragma once
+
+#include "desktop/DesktopWindow.h"
+#include "macos/MacMenuBar.h"
+#include "platform/Platform.h"
+#include "platform/sim/RealTimeClock.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimDesktop.h"
+#include "program/Backend.h"
+
+namespace velomar {
+
+class Dispatch;
+class LoginItemService;
+class ProcessEnvironment;
+class Random;
+class VelomarStorage;
+
+// The simulated Mac on this machine: the desktop from a scenario on the real-time
+// clock, shown in its desktop window, with the Mac's menu bar over it. Everything
+// macOS would provide comes from the simulation; the process, its files, its
+// languages and launch at login are this Linux machine's own.
+class SimulatedMacBackend final : public Backend {
+public:
+    // The references must outlive the backend. `storage` is built over `process`.
+    SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispatch, ProcessEnvironment& process,
+                        LoginItemService& loginItems, Random& random, VelomarStorage& storage);
+
+    void start(std::function<void()> ready) override;
+    Platform& platform() override { return platform_; }
+    MenuBar& menuBar() override { return menuBar_; }
+    std::optional<QRect> anchorOf(const StatusBarButton& button) const override;
+
+private:
+    sim::RealTimeClock clock_;
+    sim::SimDesktop desktop_;
+    Platform platform_;
+    MacMenuBar menuBar_;
+    desktop::DesktopWindow window_;
+};
+
+}  // namespace velomar

@@ -1,0 +1,236 @@
+#include "tray/TrayHost.h"
+
+#include "tray/BusCalls.h"
+#include "tray/BusValueReader.h"
+
+#include <QDBusVariant>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
+
+namespace velomar {
+
+namespace {
+
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+// The item's signals that mean "read my properties again".
+constexpr std::array<const char*, 7> changeSignals{
+    "NewTitle", "NewIcon", "NewAttentionIcon", "NewOverlayIcon", "NewToolTip", "NewStatus",
+    "NewMenu"};
+
+}  // namespace
+
+TrayHost::TrayHost(QDBusConnection connection, int ownPid,
+                   std::vector<std::filesystem::path> applicationFolders, QObject* parent)
+    : QObject(parent), connection_(std::move(connection)), ownPid_(ownPid) {
+    // One subscription per signal for every item: the answer names the sender and the
+    // path, which lead back to the item, and no match rule is added per item.
+    for (const char* name : changeSignals) {
+        connection_.connect(QString(), QString(), itemInterface, QString::fromLatin1(name), this,
+                            SLOT(itemSignal(QDBusMessage)));
+    }
+    connection_.connect(BusCalls::busService, BusCalls::busPath, BusCalls::busService,
+                        QStringLiteral("NameOwnerChanged"), this,
+                        SLOT(nameOwnerChanged(QString, QString, QString)));
+
+    // Reading every desktop entry takes a while on a full system; it happens beside the
+    // main thread, and names are given once it is done.
+    QPointer<TrayHost> self(this);
+    readingEntries_ = std::async(std::launch::async, [self, folders = std::move(applicationFolders)] {
+        auto entries = std::make_shared<const DesktopEntries>(folders);
+        QMetaObject::invokeMethod(self.data(), "desktopEntriesRead", Qt::QueuedConnection);
+        return entries;
+    });
+}
+
+TrayHost::~TrayHost() {
+    *alive_ = false;
+    if (readingEntries_.valid()) readingEntries_.wait();
+}
+
+void TrayHost::desktopEntriesRead() {
+    if (!readingEntries_.valid()) return;
+    desktopEntries_ = readingEntries_.get();
+    bool any = false;
+    for (auto& [entry, tracked] : tracked_) {
+        if (tracked.ownerKnown) {
+            resolveNames(tracked);
+            any = true;
+        }
+    }
+    if (any) notify();
+}
+
+void TrayHost::setEntries(const QStringList& entries) {
+    bool removed = false;
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        if (!entries.contains(it->first)) {
+            it = tracked_.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    for (const QString& entry : entries) track(entry);
+    if (removed) notify();
+}
+
+void TrayHost::addEntry(const QString& entry) { track(entry); }
+
+void TrayHost::removeEntry(const QString& entry) {
+    if (tracked_.erase(entry)) notify();
+}
+
+void TrayHost::track(const QString& entry) {
+    if (tracked_.contains(entry)) return;
+    const auto address = ItemAddress::parse(entry.toStdString());
+    if (!address) return;
+    Tracked& tracked = tracked_[entry];
+    tracked.item.entry = entry;
+    tracked.item.address = *address;
+    tracked.item.sequence = nextSequence_++;
+    fetchProperties(entry);
+    fetchOwner(entry);
+}
+
+void TrayHost::fetchProperties(const QString& entry) {
+    Tracked& tracked = tracked_.at(entry);
+    if (tracked.fetching) {
+        tracked.refetch = true;
+        return;
+    }
+    tracked.fetching = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromStdString(tracked.item.address.service),
+        QString::fromStdString(tracked.item.address.path), BusCalls::propertiesInterface,
+        QStringLiteral("GetAll"));
+    call << itemInterface;
+    const std::uint64_t sequence = tracked.item.sequence;
+    BusCalls::send(connection_, call, callTimeoutMs, this,
+                   [this, entry, sequence](const QDBusMessage& answer) {
+                       auto found = tracked_.find(entry);
+                       if (found == tracked_.end() || found->second.item.sequence != sequence)
+                           return;
+                       Tracked& tracked = found->second;
+                       tracked.fetching = false;
+                       if (answer.type() == QDBusMessage::ReplyMessage &&
+                           !answer.arguments().isEmpty()) {
+                           tracked.item.properties = ItemProperties::decode(
+                               BusValueReader::read(answer.arguments().front()));
+                           tracked.propertiesKnown = true;
+                       }
+                       // An item that cannot answer keeps what it said last; one that never
+                       // answered stays unlisted until its next signal.
+                       if (tracked.refetch) {
+                           tracked.refetch = false;
+                           fetchProperties(entry);
+                       }
+                       if (ready(tracked)) notify();
+                   });
+}
+
+void TrayHost::fetchOwner(const QString& entry) {
+    Tracked& tracked = tracked_.at(entry);
+    const QString service = QString::fromStdString(tracked.item.address.service);
+    const std::uint64_t sequence = tracked.item.sequence;
+    const auto current = [this, entry, sequence]() -> Tracked* {
+        auto found = tracked_.find(entry);
+        if (found == tracked_.end() || found->second.item.sequence != sequence) return nullptr;
+        return &found->second;
+    };
+
+    const auto askPid = [this, current, service] {
+        BusCalls::send(
+            connection_,
+            BusCalls::daemonCall(QStringLiteral("GetConnectionUnixProcessID"), {service}),
+            callTimeoutMs, this, [this, current](const QDBusMessage& answer) {
+                Tracked* tracked = current();
+                if (!tracked) return;
+                if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
+                    tracked->item.pid = static_cast<int>(answer.arguments().front().toUInt());
+                if (tracked->item.pid) tracked->programNames = processProgramNames(*tracked->item.pid);
+                tracked->ownerKnown = true;
+                resolveNames(*tracked);
+                if (ready(*tracked)) notify();
+            });
+    };
+
+    if (service.startsWith(QLatin1Char(':'))) {
+        tracked.item.connection = service;
+        tracked.connectionKnown = true;
+        askPid();
+        return;
+    }
+    BusCalls::send(connection_, BusCalls::daemonCall(QStringLiteral("GetNameOwner"), {service}),
+                   callTimeoutMs, this, [this, current, askPid](const QDBusMessage& answer) {
+                       Tracked* tracked = current();
+                       if (!tracked) return;
+                       if (answer.type() == QDBusMessage::ReplyMessage &&
+                           !answer.arguments().isEmpty())
+                           tracked->item.connection = answer.arguments().front().toString();
+                       tracked->connectionKnown = true;
+                       askPid();
+                   });
+}
+
+void TrayHost::resolveNames(Tracked& tracked) {
+    static const DesktopEntries none;
+    tracked.item.owner =
+        TrayOwner::of(tracked.programNames, desktopEntries_ ? *desktopEntries_ : none);
+}
+
+bool TrayHost::ready(const Tracked& tracked) const {
+    return tracked.connectionKnown && tracked.propertiesKnown && tracked.ownerKnown &&
+           desktopEntries_ != nullptr && tracked.item.pid != ownPid_;
+}
+
+std::vector<const TrayItem*> TrayHost::readyItems() const {
+    std::vector<const TrayItem*> items;
+    for (const auto& [entry, tracked] : tracked_) {
+        if (ready(tracked)) items.push_back(&tracked.item);
+    }
+    std::sort(items.begin(), items.end(),
+              [](const TrayItem* a, const TrayItem* b) { return a->sequence < b->sequence; });
+    return items;
+}
+
+const TrayItem* TrayHost::find(const QString& entry) const {
+    auto found = tracked_.find(entry);
+    return found == tracked_.end() || !ready(found->second) ? nullptr : &found->second.item;
+}
+
+void TrayHost::itemSignal(const QDBusMessage& message) {
+    const QString sender = message.service();
+    const std::string path = message.path().toStdString();
+    for (auto& [entry, tracked] : tracked_) {
+        if (tracked.item.connection == sender && tracked.item.address.path == path)
+            fetchProperties(entry);
+    }
+}
+
+void TrayHost::nameOwnerChanged(const QString& name, const QString& oldOwner,
+                                const QString& newOwner) {
+    if (oldOwner.isEmpty() || !newOwner.isEmpty()) return;
+    // The watcher drops it as well; without waiting for that, no row outlives its process.
+    bool removed = false;
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        const bool gone = it->second.item.connection == oldOwner ||
+                          QString::fromStdString(it->second.item.address.service) == name;
+        if (gone) {
+            it = tracked_.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed) notify();
+}
+
+void TrayHost::notify() {
+    if (changed_) changed_();
+}
+
+}  // namespace velomar

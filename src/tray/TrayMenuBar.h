@@ -1,0 +1,92 @@
+#pragma once
+
+#include "menubar/MenuBar.h"
+#include "platform/Random.h"
+#include "tray/TraySession.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velomar {
+
+// The menu bar seam over a Linux session's tray. Items are the host's ready items, each
+// with an identity of the Mac's shape (owner key | item Id | occurrence), the
+// application and title as TrayNaming gives them, the item's own icon, and its hidden
+// flag from the hidden set (kept in `hiddenFile`, beside the favourites).
+//
+// - Trust: the bus asks no permission, so always trusted.
+// - Scan: answers from the live set, later, on the main scheduler.
+// - Open: the item's menu as a QMenu at the anchor point, or Activate / ContextMenu
+//   when it has none; an item that does not answer within `openTimeout` fails the open.
+// - Hide: by the session's way (our watcher's filter, Plasma's script), else refused
+//   with hidingUnavailableReason(). A hidden item that comes back is hidden again.
+//
+// Threads: main thread.
+class TrayMenuBar final : public QObject, public MenuBar {
+    Q_OBJECT
+
+public:
+    static constexpr int openTimeoutMs = 1000;
+    static constexpr Duration openMenuDelay = std::chrono::milliseconds(200);
+    // The side, in pixels, a row's icon is chosen for among an item's pixmaps.
+    static constexpr int rowIconPixels = 32;
+
+    // `session`, `main` and `random` must outlive this object. With no `hiddenFile` the
+    // hidden set lives in memory only.
+    TrayMenuBar(TraySession& session, Scheduler& main, std::optional<std::filesystem::path> hiddenFile,
+                Random& random, QObject* parent = nullptr);
+    ~TrayMenuBar() override;
+
+    // Where menus open, in global coordinates: the program's choice (Velomar's own
+    // tray icon, or where the panel was). By default the top right of the primary screen.
+    void setMenuAnchor(std::function<QPoint()> anchor) { anchor_ = std::move(anchor); }
+
+    bool trusted() override { return true; }
+    void openTrustSettings() override {}
+    void scan(std::vector<MenuBarItem> known, ScanCompletion done) override;
+    bool isAlive(const MenuBarItem& item) const override;
+    bool isPlaced(const MenuBarItem&) const override { return false; }
+    Duration openDelay() const override { return openMenuDelay; }
+    void open(const MenuBarItem& item, OpenCompletion done) override;
+    Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool hide,
+                                               StatusItemRef protecting) override;
+    std::optional<std::string> hidingUnavailableReason() const override;
+    void setChangeHandler(std::function<void()> handler) override;
+
+    // The identities hidden now.
+    const IdentitySet& hiddenIdentities() const { return hidden_; }
+
+private:
+    struct Listed {
+        MenuBarItem item;
+        const TrayItem* source;
+    };
+
+    std::vector<Listed> listed() const;
+    void hostChanged();
+    void pushHiddenEntries();
+    void openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint at,
+                         std::shared_ptr<OpenCompletion> done);
+    static const TrayItem* sourceOf(const TraySession& session, const MenuBarItem& item);
+
+    TraySession& session_;
+    Scheduler& main_;
+    std::optional<std::filesystem::path> hiddenFile_;
+    Random& random_;
+    IdentitySet hidden_;
+    std::function<void()> changeHandler_;
+    std::function<QPoint()> anchor_;
+    bool changePosted_ = false;
+    bool hiding_ = false;
+    QStringList pushedHidden_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace velomar

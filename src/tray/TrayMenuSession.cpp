@@ -1,0 +1,163 @@
+#include "tray/TrayMenuSession.h"
+
+#include "menubar/MenuBarMessages.h"
+#include "tray/BusCalls.h"
+#include "tray/BusValueReader.h"
+#include "tray/MenuBuilder.h"
+
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QEvent>
+#include <QMenu>
+
+namespace velomar {
+
+namespace {
+
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+QPointer<TrayMenuSession> currentSession;
+
+}  // namespace
+
+void TrayMenuSession::open(QDBusConnection connection, QString service, QString menuPath,
+                           QPoint anchor, int timeoutMs, Done done) {
+    auto* session = new TrayMenuSession(std::move(connection), std::move(service),
+                                        std::move(menuPath), anchor, timeoutMs, std::move(done));
+    session->start();
+}
+
+TrayMenuSession* TrayMenuSession::current() { return currentSession.data(); }
+
+TrayMenuSession::TrayMenuSession(QDBusConnection connection, QString service, QString menuPath,
+                                 QPoint anchor, int timeoutMs, Done done)
+    : connection_(std::move(connection)),
+      service_(std::move(service)),
+      path_(std::move(menuPath)),
+      anchor_(anchor),
+      timeoutMs_(timeoutMs),
+      done_(std::move(done)) {}
+
+TrayMenuSession::~TrayMenuSession() {
+    if (menu_) menu_->deleteLater();
+    for (const char* name : {"LayoutUpdated", "ItemsPropertiesUpdated"}) {
+        connection_.disconnect(service_, path_, menuInterface, QString::fromLatin1(name), this,
+                               SLOT(layoutChanged(QDBusMessage)));
+    }
+}
+
+void TrayMenuSession::start() {
+    // One menu at a time, as a menu bar has.
+    if (currentSession && currentSession->menu_) currentSession->menu_->close();
+    currentSession = this;
+    for (const char* name : {"LayoutUpdated", "ItemsPropertiesUpdated"}) {
+        connection_.connect(service_, path_, menuInterface, QString::fromLatin1(name), this,
+                            SLOT(layoutChanged(QDBusMessage)));
+    }
+    // The item may fill its menu on AboutToShow; the bus delivers both calls in order, so
+    // the layout asked for next already has it.
+    QDBusMessage aboutToShow =
+        QDBusMessage::createMethodCall(service_, path_, menuInterface, QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    connection_.send(aboutToShow);
+    fetch(0, {}, nullptr);
+}
+
+void TrayMenuSession::fetch(int parentID, std::vector<std::int32_t> ancestors, QMenu* target) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service_, path_, menuInterface, QStringLiteral("GetLayout"));
+    call << parentID << -1 << QStringList();
+    QPointer<QMenu> into(target);
+    const bool forRoot = target == nullptr;
+    BusCalls::send(connection_, call, timeoutMs_, this,
+                   [this, into, forRoot, ancestors](const QDBusMessage& answer) {
+                       std::optional<MenuLayout> layout;
+                       if (answer.type() == QDBusMessage::ReplyMessage &&
+                           answer.arguments().size() == 2) {
+                           BusList reply{BusValueReader::read(answer.arguments()[0]),
+                                         BusValueReader::read(answer.arguments()[1])};
+                           layout = MenuLayout::decode(BusValue(std::move(reply)), ancestors);
+                       }
+                       if (forRoot) refetching_ = false;
+                       if (!layout) {
+                           if (forRoot && !menu_) {
+                               finish(std::string(MenuBarMessages::openFailed));
+                               deleteLater();
+                           }
+                           return;
+                       }
+                       if (!forRoot) {
+                           if (into) {
+                               MenuBuilder::fill(*into, layout->root);
+                               into->setProperty(MenuBuilder::lazyProperty, false);
+                               watchSubmenus(*into);
+                           }
+                       } else if (!menu_) {
+                           showMenu(*layout);
+                       } else {
+                           MenuBuilder::fill(*menu_, layout->root);
+                           watchSubmenus(*menu_);
+                       }
+                   });
+}
+
+void TrayMenuSession::showMenu(const MenuLayout& layout) {
+    menu_ = new QMenu;
+    menu_->setObjectName(QStringLiteral("trayItemMenu"));
+    MenuBuilder::fill(*menu_, layout.root);
+    // The root's triggered() also reports the actions of every submenu.
+    connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+        if (action->menu() == nullptr) sendEvent(action->data().toInt(), QStringLiteral("clicked"));
+    });
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        sendEvent(0, QStringLiteral("closed"));
+        deleteLater();
+    });
+    watchSubmenus(*menu_);
+    menu_->popup(anchor_);
+    finish(std::nullopt);
+}
+
+void TrayMenuSession::watchSubmenus(QMenu& menu) {
+    for (QMenu* submenu : menu.findChildren<QMenu*>()) submenu->installEventFilter(this);
+}
+
+bool TrayMenuSession::eventFilter(QObject* watched, QEvent* event) {
+    auto* submenu = qobject_cast<QMenu*>(watched);
+    if (event->type() == QEvent::Show && submenu && submenu != menu_) {
+        std::vector<std::int32_t> ancestors;
+        for (QObject* up = submenu->parent(); up; up = up->parent()) {
+            const QVariant id = up->property(MenuBuilder::idProperty);
+            if (id.isValid()) ancestors.insert(ancestors.begin(), id.toInt());
+        }
+        const int id = submenu->property(MenuBuilder::idProperty).toInt();
+        QDBusMessage aboutToShow = QDBusMessage::createMethodCall(
+            service_, path_, menuInterface, QStringLiteral("AboutToShow"));
+        aboutToShow << id;
+        connection_.send(aboutToShow);
+        if (submenu->property(MenuBuilder::lazyProperty).toBool()) fetch(id, ancestors, submenu);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayMenuSession::layoutChanged(const QDBusMessage&) {
+    if (!menu_ || refetching_) return;
+    refetching_ = true;
+    fetch(0, {}, nullptr);
+}
+
+void TrayMenuSession::sendEvent(int id, const QString& event) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service_, path_, menuInterface, QStringLiteral("Event"));
+    call << id << event << QVariant::fromValue(QDBusVariant(QVariant(0)))
+         << static_cast<uint>(QDateTime::currentSecsSinceEpoch());
+    connection_.send(call);
+}
+
+void TrayMenuSession::finish(std::optional<std::string> message) {
+    if (!done_) return;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    done(std::move(message));
+}
+
+}  // namespace velomar

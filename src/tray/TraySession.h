@@ -1,0 +1,76 @@
+#pragma once
+
+#include "tray/TrayHost.h"
+#include "tray/WatcherThread.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velomar {
+
+// Velomar on the session's tray: whichever StatusNotifierWatcher serves (ours when no
+// other program provides one), our host registered with it, and how items can be
+// hidden here, decided once at start:
+// - ownWatcher: the watcher is ours and leaves hidden items out of what other hosts see;
+// - plasma: Plasma's shell is on the bus and hides through its scripting interface
+//   (whoever's the watcher);
+// - unavailable: another watcher serves and nothing documented hides its items.
+//
+// Threads: main thread (our watcher runs on its own thread; see WatcherThread).
+class TraySession : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Hiding { ownWatcher, plasma, unavailable };
+
+    static constexpr const char* plasmaService = "org.kde.PlasmaShell";
+    static constexpr int startTimeoutMs = 5000;
+
+    TraySession(QDBusConnection connection, int ownPid,
+                std::vector<std::filesystem::path> applicationFolders, QObject* parent = nullptr);
+    ~TraySession() override;
+
+    // Decides the watcher and the way of hiding and registers our host. `ready` runs
+    // once on the main thread when the host is registered (or the watcher refused it):
+    // only then may the application create its own tray icon, since Qt looks for a host
+    // once, at its first icon.
+    void start(std::function<void()> ready);
+
+    bool started() const { return hiding_.has_value(); }
+    Hiding hiding() const { return hiding_.value_or(Hiding::unavailable); }
+    TrayHost& host() { return host_; }
+    const QDBusConnection& connection() const { return connection_; }
+    QString hostService() const;
+
+    // With our own watcher: the entries to keep from other hosts. Otherwise nothing.
+    void setHiddenEntries(const QStringList& entries);
+
+private Q_SLOTS:
+    void foreignItemRegistered(const QString& entry);
+    void foreignItemUnregistered(const QString& entry);
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    void decide();
+    void followForeignWatcher();
+    void registerHost();
+
+    QDBusConnection connection_;
+    int ownPid_;
+    TrayHost host_;
+    std::unique_ptr<WatcherThread> watcher_;
+    std::optional<bool> watcherIsOurs_;
+    std::optional<bool> plasmaRuns_;
+    std::optional<Hiding> hiding_;
+    std::function<void()> ready_;
+    bool following_ = false;
+};
+
+}  // namespace velomar

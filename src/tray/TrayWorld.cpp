@@ -1,0 +1,9 @@
+#include "tray/TrayWorld.h"
+
+namespace velomar {
+
+TrayWorld::TrayWorld(Setup setup)
+    : session_(setup.connection, setup.ownPid, std::move(setup.applicationFolders)),
+      menuBar_(session_, setup.main, std::move(setup.hiddenFile), setup.random) {}
+
+}  // namespace velomar

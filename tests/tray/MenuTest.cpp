@@ -1,0 +1,176 @@
+// Opening items: their own menus drawn as QMenus, chosen entries fired in the client,
+// Activate for an item without a menu, and an item that does not answer.
+#include "TrayFixture.h"
+
+#include "menubar/MenuBarMessages.h"
+#include "tray/TrayMenuSession.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+
+#include <QDBusConnectionInterface>
+
+#include <csignal>
+#include <fstream>
+
+namespace velomar::test {
+namespace {
+
+using MenuTest = TrayFixture;
+
+// The menu's tree as text: one line per entry, "-" for a separator, flags in brackets,
+// submenus indented.
+std::string describe(const QMenu& menu, int depth = 0) {
+    std::string out;
+    for (QAction* action : menu.actions()) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+        if (action->isSeparator()) {
+            out += "-\n";
+            continue;
+        }
+        out += action->text().toStdString();
+        if (!action->isEnabled()) out += " [disabled]";
+        if (!action->isVisible()) out += " [hidden]";
+        if (action->isCheckable()) out += action->isChecked() ? " [x]" : " [ ]";
+        out += "\n";
+        if (action->menu()) out += describe(*action->menu(), depth + 1);
+    }
+    return out;
+}
+
+struct Opened {
+    std::optional<std::optional<std::string>> outcome;
+    QMenu* menu() const {
+        TrayMenuSession* session = TrayMenuSession::current();
+        return session ? session->menu() : nullptr;
+    }
+};
+
+Opened open(TrayFixture& fixture, TrayMenuBar& bar, const MenuBarItem& item) {
+    Opened opened;
+    bar.open(item, [&](std::optional<std::string> message) { opened.outcome = message; });
+    waitUntil([&] { return opened.outcome.has_value(); });
+    (void)fixture;
+    return opened;
+}
+
+QAction* actionNamed(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.findChildren<QAction*>()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+TEST_F(MenuTest, QtClientMenuIsDrawnExactlyAndChoosingAnEntryFiresIt) {
+    startWorld();
+    ChildProcess& client = startQtClient();
+    const auto item = waitForItem([](const MenuBarItem& i) { return i.record.application == "Test Saati"; });
+    ASSERT_TRUE(item);
+
+    Opened opened = open(*this, menuBar(), *item);
+    ASSERT_EQ(*opened.outcome, std::nullopt);
+    QMenu* menu = opened.menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(describe(*menu),
+              "&Open\n"
+              "-\n"
+              "More\n"
+              "  Deeper\n"
+              "Checkable [x]\n"
+              "Disabled [disabled]\n");
+
+    actionNamed(*menu, QStringLiteral("&Open"))->trigger();
+    EXPECT_TRUE(waitForOutput(client, "fired Open")) << client.output();
+}
+
+TEST_F(MenuTest, AyatanaMenuIsDrawnAndFires) {
+    startWorld();
+    ChildProcess& client = startAyatanaClient();
+    const auto item = waitForTitle("Ayatana Başlığı");
+    ASSERT_TRUE(item);
+    Opened opened = open(*this, menuBar(), *item);
+    ASSERT_EQ(*opened.outcome, std::nullopt);
+    ASSERT_NE(opened.menu(), nullptr);
+    EXPECT_EQ(describe(*opened.menu()), "First\nSecond\n");
+    actionNamed(*opened.menu(), QStringLiteral("Second"))->trigger();
+    EXPECT_TRUE(waitForOutput(client, "fired Second")) << client.output();
+}
+
+TEST_F(MenuTest, DbusmenuTestappMenuFromJsonIsDrawnExactly) {
+    const std::filesystem::path json = root() / "menu.json";
+    // Its JSON loader passes string properties only (no enabled, visible or toggle-state):
+    // those come from the Qt client and the layout decoding tests.
+    std::ofstream(json) << R"([
+        {"id": 1, "label": "_Dosya", "children-display": "submenu", "submenu": [
+            {"id": 2, "label": "A__B & C"},
+            {"id": 3, "label": "Kapalı"}]},
+        {"id": 4, "type": "separator"},
+        {"id": 6, "label": "İşaretli", "toggle-type": "checkmark"},
+        {"id": 7, "label": "Seçenek", "toggle-type": "radio"}
+    ])";
+    startWorld();
+    ChildProcess& app = startClient("testapp", {"/usr/libexec/dbusmenu-testapp", json.string()});
+    ASSERT_TRUE(waitUntil([&] {
+        return connection().interface()->isServiceRegistered(QStringLiteral("org.dbusmenu.test"));
+    })) << app.output();
+
+    // dbusmenu-testapp serves a menu but registers no tray item: open its menu directly.
+    std::optional<std::optional<std::string>> outcome;
+    TrayMenuSession::open(connection(), QStringLiteral("org.dbusmenu.test"), QStringLiteral("/MenuBar"),
+                          QPoint(10, 10), TrayMenuBar::openTimeoutMs,
+                          [&](std::optional<std::string> message) { outcome = message; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_EQ(*outcome, std::nullopt);
+    QMenu* menu = TrayMenuSession::current()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(describe(*menu),
+              "&Dosya\n"
+              "  A_B && C\n"
+              "  Kapalı\n"
+              "-\n"
+              "İşaretli [ ]\n"
+              "Seçenek [ ]\n");
+    EXPECT_TRUE(actionNamed(*menu, QStringLiteral("Seçenek"))->actionGroup() != nullptr);
+    EXPECT_EQ(actionNamed(*menu, QStringLiteral("İşaretli"))->actionGroup(), nullptr);
+}
+
+TEST_F(MenuTest, AnItemWithoutAMenuIsActivatedAtTheAnchor) {
+    startWorld();
+    ChildProcess& client = startBusItem("plain", "no-menu");
+    const auto item = waitForTitle("Title of no-menu");
+    ASSERT_TRUE(item);
+    menuBar().setMenuAnchor([] { return QPoint(321, 12); });
+    Opened opened = open(*this, menuBar(), *item);
+    EXPECT_EQ(*opened.outcome, std::nullopt);
+    EXPECT_TRUE(waitForOutput(client, "activated 321 12")) << client.output();
+}
+
+TEST_F(MenuTest, AStoppedClientFailsTheOpenWithinItsTimeWhileTheMainThreadRuns) {
+    startWorld();
+    ChildProcess& client = startQtClient();
+    const auto item = waitForItem([](const MenuBarItem& i) { return i.record.application == "Test Saati"; });
+    ASSERT_TRUE(item);
+    client.signal(SIGSTOP);
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<std::optional<std::string>> outcome;
+    menuBar().open(*item, [&](std::optional<std::string> message) { outcome = message; });
+    EXPECT_FALSE(outcome.has_value());  // never answered inside the call
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(*outcome, std::string(MenuBarMessages::openFailed));
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The event loop kept turning while the client said nothing.
+    EXPECT_GT(ticks, 20);
+    client.signal(SIGCONT);
+}
+
+}  // namespace
+}  // namespace velomar::test

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+# A StatusNotifierItem written to test how Velomar takes what any process on the bus may
+# send: the mode (first argument) picks well-behaved or hostile answers. What Velomar
+# asks of it is printed ("activated X Y", "event ID clicked").
+#
+#   plain          a plain item without a menu
+#   wrong-types    every property but Id of the wrong type
+#   missing        only Id
+#   huge           a title of a megabyte
+#   bad-pixmaps    pixmaps whose sizes do not match their bytes, and one good one
+#   wide-menu      a menu of 10,000 entries
+#   cycle-menu     a submenu that contains its own parent
+#   flap           registers and vanishes, over and over, on fresh connections
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+ITEM = "org.kde.StatusNotifierItem"
+MENU = "com.canonical.dbusmenu"
+PROPS = "org.freedesktop.DBus.Properties"
+mode = sys.argv[1]
+item_id = sys.argv[2] if len(sys.argv) > 2 else "bus-item-" + mode
+
+
+def say(*words):
+    print(*words, flush=True)
+
+
+def properties():
+    good = {
+        "Id": dbus.String(item_id),
+        "Title": dbus.String("Title of " + item_id),
+        "Category": dbus.String("ApplicationStatus"),
+        "Status": dbus.String("Passive"),
+        "IconName": dbus.String("dialog-information"),
+        "ItemIsMenu": dbus.Boolean(False),
+    }
+    if mode == "wrong-types":
+        return {
+            "Id": dbus.String(item_id),
+            "Title": dbus.Int32(7),
+            "Status": dbus.Array([dbus.String("x")], signature="s"),
+            "IconName": dbus.Boolean(True),
+            "IconPixmap": dbus.String("not pixels"),
+            "ToolTip": dbus.Int32(3),
+            "Menu": dbus.Int32(9),
+            "ItemIsMenu": dbus.String("yes"),
+        }
+    if mode == "missing":
+        return {"Id": dbus.String(item_id)}
+    if mode == "huge":
+        good["Title"] = dbus.String("ş" * 500000)
+    if mode == "bad-pixmaps":
+        del good["IconName"]
+        pixmap = dbus.Signature("(iiay)")
+        good["IconPixmap"] = dbus.Array([
+            dbus.Struct((dbus.Int32(16), dbus.Int32(16), dbus.ByteArray(b"\x00" * 10))),
+            dbus.Struct((dbus.Int32(2147483647), dbus.Int32(2), dbus.ByteArray(b"\xff" * 8))),
+            dbus.Struct((dbus.Int32(-4), dbus.Int32(-4), dbus.ByteArray(b"\xff" * 64))),
+            dbus.Struct((dbus.Int32(2), dbus.Int32(2), dbus.ByteArray(b"\xff\x10\x20\x30" * 4))),
+        ], signature=pixmap)
+    if mode in ("wide-menu", "cycle-menu"):
+        good["Menu"] = dbus.ObjectPath("/Menu")
+    return good
+
+
+class Item(dbus.service.Object):
+    @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}")
+    def GetAll(self, interface):
+        return properties() if interface == ITEM else {}
+
+    @dbus.service.method(PROPS, in_signature="ss", out_signature="v")
+    def Get(self, interface, name):
+        return properties()[name]
+
+    @dbus.service.method(ITEM, in_signature="ii")
+    def Activate(self, x, y):
+        say("activated", x, y)
+
+
+def node(ident, props, children):
+    return dbus.Struct((dbus.Int32(ident), dbus.Dictionary(props, signature="sv"),
+                        dbus.Array(children, signature="v")), signature="ia{sv}av")
+
+
+WIDE = None
+if mode == "wide-menu":
+    WIDE = node(0, {"children-display": dbus.String("submenu")},
+                [node(i, {"label": dbus.String("Entry %d" % i)}, []) for i in range(1, 10001)])
+
+
+class Menu(dbus.service.Object):
+    @dbus.service.method(MENU, in_signature="iias", out_signature="u(ia{sv}av)")
+    def GetLayout(self, parent, depth, names):
+        if WIDE is not None:
+            return dbus.UInt32(1), WIDE
+        # cycle-menu: 0 → 1 → (0 again, and 2)
+        inner = node(1, {"label": dbus.String("Loop"), "children-display": dbus.String("submenu")},
+                     [node(0, {"label": dbus.String("Back to the top")}, []),
+                      node(2, {"label": dbus.String("Leaf")}, [])])
+        return dbus.UInt32(1), node(0, {"children-display": dbus.String("submenu")}, [inner])
+
+    @dbus.service.method(MENU, in_signature="i", out_signature="b")
+    def AboutToShow(self, ident):
+        return False
+
+    @dbus.service.method(MENU, in_signature="isvu")
+    def Event(self, ident, event, data, timestamp):
+        say("event", ident, event)
+
+
+def register(bus):
+    watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+    watcher.RegisterStatusNotifierItem(bus.get_unique_name(),
+                                       dbus_interface="org.kde.StatusNotifierWatcher")
+
+
+DBusGMainLoop(set_as_default=True)
+if mode == "flap":
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 50
+    for _ in range(rounds):
+        bus = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+        Item(bus, "/StatusNotifierItem")
+        try:
+            register(bus)
+        except dbus.DBusException:
+            pass
+        bus.close()
+    say("flapped")
+    sys.exit(0)
+
+bus = dbus.SessionBus()
+Item(bus, "/StatusNotifierItem")
+Menu(bus, "/Menu")
+register(bus)
+say("shown")
+GLib.MainLoop().run()
