@@ -1,21 +1,23 @@
 // The running application, measured as a user meets it, each against a baseline in
 // the same run:
 // - start: `velomar --show` from exec to the panel's first paint, and its resident
-//   memory then, beside a bare Qt Widgets program showing one 380 × 540 window on the
-//   same platform plugin;
+//   memory then, beside a bare Qt Widgets program showing one window of the panel's
+//   size on the same platform plugin;
 // - hide/panel: a hide from the open panel until the panel is shown again, in real
-//   time, beside a plain sleep of its mandated waits (60 ms of the move and 150 ms
-//   before showing again);
+//   time, beside a plain sleep of its mandated waits (those of the move, then the delay
+//   before showing the panel again);
 // - idle: wake-ups of the application's own main-thread timer over 10 s with the
 //   panel closed (goal 0) and open (goal 10: the one-second permission poll).
 //
 // The program runs itself as the measured children (`--child=…`), so the
 // application in them is exactly VelomarApp, with a first-paint report added.
 
+#include "MandatedWaits.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
+#include "model/PanelSize.h"
 #include "platform/qt/QtMainScheduler.h"
 #include "program/VelomarApp.h"
 
@@ -56,9 +58,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* startBareName = "start/bare";
 constexpr const char* startVelomarName = "start/velomar";
-constexpr const char* sleepName = "sleep/210ms";
 constexpr const char* hideName = "hide/panel";
-constexpr auto mandatedHideWaits = 210ms;
+constexpr std::chrono::milliseconds mandatedHideWaits =
+    mandatedMoveWait + std::chrono::duration_cast<std::chrono::milliseconds>(AppDelegate::reshowDelay);
+const std::string sleepName = sleepBaselineName(mandatedHideWaits);
 constexpr auto idleWindow = 10s;
 constexpr int startRuns = 7;
 constexpr int hideRuns = 8;
@@ -100,7 +103,7 @@ private:
 int bareChild(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(380, 540);
+    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
     FirstPaint watch(window);
     window.show();
     return QApplication::exec();
@@ -371,7 +374,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(sleepName,
+    benchmark::RegisterBenchmark(sleepName.c_str(),
                                  [](benchmark::State& state) {
                                      for (auto _ : state)
                                          std::this_thread::sleep_for(mandatedHideWaits);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "platform/Image.h"
 #include "settings/VelomarStorage.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {
-        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
+        button->setImage(
+            Image{std::string(velomarMarkImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
         button->setAccessibilityLabel(model_->tr(accessibilityLabelText));
         button->setToolTip(model_->tr(toolTipText));
         button->setAction([weak] {

@@ -5,6 +5,7 @@
 #include "app/qt/QtApplication.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TerminationSignals.h"
+#include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
@@ -105,7 +106,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     SystemRandom random;
     LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
     const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
-    XdgAutostartLoginItems loginItems(LinuxProcessEnvironment::bundleIdentifierValue,
+    XdgAutostartLoginItems loginItems(std::string(velomarBundleIdentifier),
                                       XdgAutostartLoginItems::currentEnvironment(variables),
                                       random);
     VelomarStorage storage(process, random);

@@ -100,6 +100,14 @@ bool matchesStatusWindow(const std::optional<Rect>& itemFrame, const Rect& windo
                          ProcessID windowPID, ProcessID ownerPID,
                          const std::set<ProcessID>& hostPIDs, std::int64_t layer);
 
+// Points by which the vertical centres of an icon and the separator may differ while both
+// still sit in one menu bar row. The mover refuses to start a move that fails this test
+// and confirms a finished one by it, so both read it from here.
+inline constexpr double sameRowTolerance = 5;
+// Points by which a moved icon may overlap the separator or our own icon and still count
+// as beside it; the mover's test that our icon is right of the separator allows the same.
+inline constexpr double edgeOverlap = 1;
+
 // True when an icon move can be counted as done. `frame` is the icon's current window frame,
 // `boundary` the separator's frame, `hidden` whether the move was a hide; `mainFrame` (our own
 // status item) adds the "sits right next to it" test for a show.

@@ -178,6 +178,26 @@ TEST_F(AppDelegateTest, BecomingActiveRescansAndReadsTheLoginStateOnlyWhileShown
     EXPECT_EQ(model().loginState(), LoginState::enabled);
 }
 
+class EnglishLaunchTest : public AppFixture {
+protected:
+    EnglishLaunchTest() : AppFixture(R"({"self":{"preferredLanguages":["en-GB","tr-TR"]}})") {}
+};
+
+// The status item is given its texts once, in the language of the launch.
+TEST_F(EnglishLaunchTest, TheStatusItemSpeaksEnglishFromTheFirstMoment) {
+    launch();
+    std::vector<std::string> texts;
+    for (const std::string& entry : log) {
+        if (entry.starts_with("button label") || entry.starts_with("button tool tip")) {
+            texts.push_back(entry);
+        }
+    }
+    EXPECT_THAT(texts, ElementsAre("button label Velomar — menu items",
+                                   "button tool tip Your menu bar, in one list."));
+    EXPECT_EQ(button().accessibilityLabel(), "Velomar — menu items");
+    EXPECT_EQ(button().toolTip(), "Your menu bar, in one list.");
+}
+
 class NoButtonTest : public AppFixture {
 protected:
     NoButtonTest() : AppFixture(R"({"faults":{"statusItemButton":true}})") {}

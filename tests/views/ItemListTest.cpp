@@ -5,14 +5,26 @@
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
+#include <chrono>
+
 namespace velomar::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int openControl = 0, eyeControl = 1, chevronControl = 2, starControl = 3;
+
+// Clock, Notes and Wi-Fi, listed in that order.
+constexpr std::string_view threeApps = R"({"applications":[
+  {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"title":"Clock"}]},
+  {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]},
+  {"pid":103,"bundleIdentifier":"com.example.notes","name":"Notes","statusItems":[{"title":"Notes"}]}
+]})";
 
 class ItemListTest : public PanelFixture {
 protected:
@@ -21,7 +33,71 @@ protected:
     QPoint at(const std::string& id, RowControl control, QPointF offset = {}) const {
         return (QRectF(list().controlRect(rowIndex(id), control)).center() + offset).toPoint();
     }
+    // A mouse click in the middle of a control the screen reader knows.
+    void click(QAccessibleInterface* control) {
+        ASSERT_NE(control, nullptr);
+        const QPoint centre = list().viewport()->mapFromGlobal(control->rect().center());
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre);
+    }
+    // A key to whichever widget holds the focus.
+    void key(Qt::Key which) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), which);
+    }
 };
+
+// Each way of opening an item's menu closes the panel at once and, 0.2 s later, opens
+// the menu of that row's application on the desktop, not of another row's.
+TEST_F(ItemListTest, EachWayOfOpeningOpensItsOwnRowsMenu) {
+    struct Case {
+        const char* way;
+        std::function<void()> act;
+        ProcessID opened;
+    };
+    const Case cases[] = {
+        {"Return in the search field", [this] { key(Qt::Key_Return); }, 101},
+        {"a click on a row's names", [this] { click(rowControl("Notes", openControl)); }, 103},
+        {"a click on a row's chevron", [this] { click(rowControl("Wi-Fi", chevronControl)); },
+         102},
+        {"Space on the focused control of a row",
+         [this] {
+             list().setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Down);
+             key(Qt::Key_Right);
+             key(Qt::Key_Right);
+             QAccessibleInterface* focused =
+                 QAccessible::queryAccessibleInterface(&list())->focusChild();
+             ASSERT_NE(focused, nullptr);
+             ASSERT_EQ(focused->text(QAccessible::Name), "Notes menüsünü aç");
+             key(Qt::Key_Space);
+         },
+         103},
+        {"a screen reader's press",
+         [this] {
+             rowControl("Wi-Fi", openControl)
+                 ->actionInterface()
+                 ->doAction(QAccessibleActionInterface::pressAction());
+         },
+         102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        makeView(threeApps);
+        view->focusSearchField();
+        settle();
+        c.act();
+        settle();
+        EXPECT_EQ(dismissals, 1);
+        world->advance(199ms);
+        EXPECT_FALSE(world->desktop.openMenu().has_value()) << "opened before 0.2 s";
+        world->advance(1ms);
+        const std::optional<sim::OpenMenu> menu = world->desktop.openMenu();
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_EQ(menu->pid, c.opened);
+        view.reset();
+        dismissals = 0;
+    }
+}
 
 TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
     struct Case {

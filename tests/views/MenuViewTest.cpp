@@ -1,9 +1,13 @@
 #include "PanelFixture.h"
 
-#include <QLineEdit>
-#include <QTest>
-
+#include "platform/Accessibility.h"
 #include "views/StatusDot.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 
 namespace velomar::test {
 namespace {
@@ -129,14 +133,19 @@ TEST_F(MenuViewTest, QueryOfOnlySpacesShowsClearButNoHint) {
 
 TEST_F(MenuViewTest, ClearingTheSearch) {
     makeView();
-    QLineEdit* field = view->findChild<QLineEdit*>("searchField");
+    auto* field = qobject_cast<QLineEdit*>(get("Uygulama veya menü ara")->object());
+    ASSERT_NE(field, nullptr);
     view->focusSearchField();
     QTest::keyClicks(field, "wi");
     settle();
     ASSERT_TRUE(shown("Aramayı temizle"));
     ASSERT_TRUE(visible("searchHint"));
 
-    press("Aramayı temizle");
+    // Clicked with the mouse, the button leaves the keyboard where it was.
+    auto* clear = qobject_cast<QWidget*>(get("Aramayı temizle")->object());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(model->query(), "");
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(shown("Aramayı temizle"));
@@ -199,6 +208,32 @@ TEST_F(MenuViewTest, LanguageRedrawsEveryTextButTheTitle) {
     EXPECT_EQ(view->locale().name(), "en_US");
     EXPECT_NE(rowControl("Clock", 0), nullptr);
     EXPECT_EQ(rowControl("Clock", 0)->text(QAccessible::Name), "Open Clock menu");
+}
+
+// The gear menu's "Erişilebilirlik ayarları" opens the Accessibility settings once; its
+// other entries open nothing.
+TEST_F(MenuViewTest, GearMenuOpensTheAccessibilitySettingsOnce) {
+    makeView();
+    auto* gear = qobject_cast<QToolButton*>(get("Ayarlar")->object());
+    ASSERT_NE(gear, nullptr);
+    auto entry = [&](const QString& text) -> QAction* {
+        for (QAction* action : gear->menu()->actions()) {
+            if (action->text() == text) return action;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    };
+    QAction* settings = entry("Ayarlar…");
+    QAction* accessibility = entry("Erişilebilirlik ayarları");
+    ASSERT_TRUE(settings && accessibility);
+    settings->trigger();
+    settle();
+    EXPECT_TRUE(world->desktop.openedURLs().empty());
+    model->setShowingSettings(false);
+    accessibility->trigger();
+    settle();
+    EXPECT_THAT(world->desktop.openedURLs(),
+                ::testing::ElementsAre(std::string(accessibilityPrivacySettingsURL)));
 }
 
 TEST_F(MenuViewTest, SeveralChangesOfOneTurnSyncOnce) {

@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "platform/Accessibility.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -31,9 +32,18 @@ TEST_F(PermissionScreenTest, CheckAgainStaysWithoutPermissionAndLeavesWithIt) {
     makeUntrustedView();
     press("İzin durumunu yenile");
     EXPECT_TRUE(visible("permissionScreen"));
+    EXPECT_TRUE(world->desktop.openedURLs().empty());
     world->desktop.setTrusted(true);
     press("İzin durumunu yenile");
     EXPECT_TRUE(visible("itemListScreen"));
+}
+
+TEST_F(PermissionScreenTest, MainButtonOpensTheAccessibilitySettingsOnce) {
+    makeUntrustedView();
+    press("Erişilebilirlik ayarlarını aç");
+    EXPECT_THAT(world->desktop.openedURLs(),
+                ::testing::ElementsAre(std::string(accessibilityPrivacySettingsURL)));
+    EXPECT_TRUE(visible("permissionScreen"));
 }
 
 TEST_F(PermissionScreenTest, VersionAndLocationLines) {

@@ -1,6 +1,7 @@
 // Draws Velomar's application icon into the hicolor theme's sizes at build time:
 // velomar_icons <folder> <size>... writes <folder>/<size>x<size>/apps/<name>.png.
 #include "artwork/VelomarArtwork.h"
+#include "platform/BundleIdentifier.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -32,7 +33,10 @@ int main(int argc, char** argv) {
         painter.end();
         const QString sized = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         if (!QDir().mkpath(sized) ||
-            !image.save(sized + QStringLiteral("/app.velomar.Velomar.png"))) {
+            !image.save(sized + QLatin1Char('/') +
+                        QLatin1String(velomarBundleIdentifier.data(),
+                                      qsizetype(velomarBundleIdentifier.size())) +
+                        QStringLiteral(".png"))) {
             std::fprintf(stderr, "velomar_icons: cannot write %s\n", qPrintable(sized));
             return 1;
         }
