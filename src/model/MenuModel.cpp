@@ -4,7 +4,6 @@
 #include "rules/ItemLogic.h"
 #include "settings/SystemLoginItem.h"
 
-#include <unordered_map>
 #include <utility>
 
 namespace velomar {
@@ -23,8 +22,7 @@ std::string withPrefix(std::string_view prefix, const PlatformError& failure) {
 }  // namespace
 
 MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
-                     bool persistenceEnabled,
-                     std::shared_ptr<LoginItemManaging> loginService,
+                     bool persistenceEnabled, std::shared_ptr<LoginItemManaging> loginService,
                      std::optional<std::filesystem::path> languageURL)
     : platform_(platform),
       menuBar_(menuBar),
@@ -68,9 +66,24 @@ void MenuModel::set(T& field, U&& value) {
     changed();
 }
 
+template <typename T, typename U>
+void MenuModel::setListed(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    visiblePlaces_.reset();
+    changed();
+}
+
+void MenuModel::setItems(std::vector<MenuBarItem> items) {
+    if (items_->items() == items) return;
+    items_ = std::make_shared<const ItemTable>(std::move(items));
+    visiblePlaces_.reset();
+    changed();
+}
+
 void MenuModel::setShowingSettings(bool showing) { set(showingSettings_, showing); }
-void MenuModel::setQuery(std::string query) { set(query_, std::move(query)); }
-void MenuModel::setHiddenOnly(bool hiddenOnly) { set(hiddenOnly_, hiddenOnly); }
+void MenuModel::setQuery(std::string query) { setListed(query_, std::move(query)); }
+void MenuModel::setHiddenOnly(bool hiddenOnly) { setListed(hiddenOnly_, hiddenOnly); }
 void MenuModel::setError(std::optional<std::string> message) { set(error_, std::move(message)); }
 
 Uuid MenuModel::newRevision() { return Uuid::random(platform_.random); }
@@ -82,7 +95,7 @@ void MenuModel::refresh(std::function<void()> after) {
     writePermissionReport();
 
     if (!trusted_) {
-        set(items_, std::vector<MenuBarItem>{});
+        setItems({});
         if (after) after();
         return;
     }
@@ -93,8 +106,8 @@ void MenuModel::refresh(std::function<void()> after) {
     kept.insert(recentlyMovedIDs_.begin(), recentlyMovedIDs_.end());
 
     std::weak_ptr<const bool> alive = alive_;
-    menuBar_.scan(items_, [this, alive, kept = std::move(kept),
-                           after = std::move(after)](MenuBar::Scan scan) mutable {
+    menuBar_.scan(items_->items(), [this, alive, kept = std::move(kept),
+                                    after = std::move(after)](MenuBar::Scan scan) mutable {
         if (alive.expired()) return;
         applyScan(std::move(scan.fresh), std::move(scan.known), kept, after);
     });
@@ -102,15 +115,15 @@ void MenuModel::refresh(std::function<void()> after) {
 
 void MenuModel::applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
                           const IdentitySet& kept, const std::function<void()>& after) {
-    set(items_, ItemLogic::mergeDiscovered(
-                    fresh, updated, kept,
-                    [](const MenuBarItem& item) -> const std::string& { return item.record.id; },
-                    [this](const MenuBarItem& item) { return menuBar_.isAlive(item); }));
+    setItems(ItemLogic::mergeDiscovered(
+        fresh, updated, kept,
+        [](const MenuBarItem& item) -> const std::string& { return item.record.id; },
+        [this](const MenuBarItem& item) { return menuBar_.isAlive(item); }));
     IdentitySet hidden;
-    for (const MenuBarItem& item : items_) {
+    for (const MenuBarItem& item : items()) {
         if (item.record.possiblyHidden) hidden.insert(item.record.id);
     }
-    set(hiddenIDs_, std::move(hidden));
+    setListed(hiddenIDs_, std::move(hidden));
     recentlyMovedIDs_.clear();
     set(scanning_, false);
     writePermissionReport();
@@ -135,24 +148,12 @@ void MenuModel::permissions() {
 
 // --- Item actions ---------------------------------------------------------------------
 
-std::vector<MenuBarItem> MenuModel::visible() const {
-    std::vector<ItemRecord> records;
-    records.reserve(items_.size());
-    for (const MenuBarItem& item : items_) records.push_back(item.record);
-    std::vector<ItemRecord> shown =
-        ItemLogic::list(records, query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_);
-
-    std::unordered_map<std::string_view, const MenuBarItem*> byID;
-    byID.reserve(items_.size());
-    for (const MenuBarItem& item : items_)
-        byID.try_emplace(item.record.id, &item);  // first wins
-
-    std::vector<MenuBarItem> rows;
-    rows.reserve(shown.size());
-    for (const ItemRecord& record : shown) {
-        if (auto found = byID.find(record.id); found != byID.end()) rows.push_back(*found->second);
+VisibleItems MenuModel::visible() const {
+    if (!visiblePlaces_) {
+        visiblePlaces_ = std::make_shared<const VisibleItems::Places>(ItemLogic::listPlaces(
+            items_->records(), query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_));
     }
-    return rows;
+    return VisibleItems(items_, visiblePlaces_);
 }
 
 bool MenuModel::isHidden(const MenuBarItem& item) const {
@@ -214,7 +215,7 @@ void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hid
         } else {
             hidden.erase(id);
         }
-        set(hiddenIDs_, std::move(hidden));
+        setListed(hiddenIDs_, std::move(hidden));
     }
     recentlyMovedIDs_.insert(id);
     set(movingID_, std::nullopt);
@@ -232,7 +233,7 @@ void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hid
 void MenuModel::favorite(const std::string& id) {
     IdentitySet favorites = favorites_;
     if (!favorites.erase(id)) favorites.insert(id);
-    set(favorites_, std::move(favorites));
+    setListed(favorites_, std::move(favorites));
     if (persistenceEnabled_) saveFavorites();
 }
 
@@ -281,8 +282,8 @@ void MenuModel::writePermissionReport() {
     if (!persistenceEnabled_) return;
     PermissionFacts facts;
     facts.trusted = trusted_;
-    facts.discoveredItemCount = items_.size();
-    for (const MenuBarItem& item : items_) {
+    facts.discoveredItemCount = items_->size();
+    for (const MenuBarItem& item : items()) {
         if (menuBar_.isPlaced(item)) ++facts.matchedWindowCount;
     }
     facts.lastAction = lastAction_;

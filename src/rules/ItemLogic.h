@@ -40,6 +40,12 @@ std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
                              bool hiddenOnly, const IdentitySet& hiddenIDs,
                              const IdentitySet& favorites, ListingCache& cache);
+// The same listing for a caller that keeps its records inside items of its own: `records` points
+// at them, and the result holds the places in `records` of the records listed, in display order.
+std::vector<std::uint32_t> listPlaces(std::span<const ItemRecord* const> records,
+                                      std::string_view query, bool hiddenOnly,
+                                      const IdentitySet& hiddenIDs, const IdentitySet& favorites,
+                                      ListingCache& cache);
 
 // Search and order: keeps the records that match the trimmed query (application + " " + title,
 // case-, diacritic-insensitive and locale-aware) and, with `hiddenOnly`, are possiblyHidden; then

@@ -67,9 +67,10 @@ public:
         if (!view_) return std::nullopt;
         return view_->listModel().rowOf(id_);
     }
-    const RowValues* values() const {
+    std::optional<RowValues> values() const {
         const std::optional<int> at = row();
-        return at ? &view_->listModel().row(*at) : nullptr;
+        if (!at) return std::nullopt;
+        return view_->listModel().row(*at);
     }
 
     bool isValid() const override { return row().has_value(); }
@@ -98,7 +99,7 @@ public:
         return nullptr;
     }
     QString text(QAccessible::Text t) const override {
-        const RowValues* values = this->values();
+        const std::optional<RowValues> values = this->values();
         if (!values || t != QAccessible::Name) return {};
         return q(values->item.record.application) + QStringLiteral(", ") +
                q(values->item.record.title);
@@ -138,7 +139,7 @@ bool ButtonAccessible::isValid() const { return row_.isValid(); }
 QAccessibleInterface* ButtonAccessible::parent() const { return const_cast<RowAccessible*>(&row_); }
 
 QString ButtonAccessible::text(QAccessible::Text t) const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     if (!values) return {};
     const AppLanguage language = row_.view()->listModel().language();
     switch (t) {
@@ -163,7 +164,7 @@ QRect ButtonAccessible::rect() const {
 }
 
 QAccessible::Role ButtonAccessible::role() const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     if (control_ == RowControl::visibility && values && values->moving) {
         return QAccessible::ProgressBar;
     }
@@ -178,7 +179,7 @@ QAccessible::State ButtonAccessible::state() const {
         return state;
     }
     ItemListView* view = row_.view();
-    const RowValues& values = view->listModel().row(*at);
+    const RowValues values = view->listModel().row(*at);
     state.disabled = !MenuRow::enabled(view->listModel(), *at, control_);
     state.focusable = !state.disabled;
     state.focused =
@@ -217,7 +218,7 @@ public:
     QAccessibleInterface* child(int index) const override {
         ItemListModel& model = view()->listModel();
         if (index < 0 || index >= model.size()) return nullptr;
-        const std::string& id = model.row(index).item.record.id;
+        const std::string& id = model.item(index).record.id;
         const QString key = q(id);
         auto found = rows_.constFind(key);
         if (found != rows_.constEnd()) return QAccessible::accessibleInterface(*found);

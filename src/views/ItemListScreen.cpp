@@ -139,7 +139,7 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
 }
 
 void ItemListScreen::openFirstRow() {
-    const std::vector<MenuBarItem> rows = model_.visible();
+    const VisibleItems rows = model_.visible();
     if (!rows.empty()) model_.open(rows.front());
 }
 
@@ -164,19 +164,7 @@ bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ItemListScreen::syncList() {
-    std::vector<MenuBarItem> visible = model_.visible();
-    std::vector<RowValues> rows;
-    rows.reserve(visible.size());
-    const std::optional<std::string>& moving = model_.movingID();
-    for (MenuBarItem& item : visible) {
-        const bool favorite = model_.favorites().contains(item.record.id);
-        const bool hidden = model_.isHidden(item);
-        const bool isMoving = moving && *moving == item.record.id;
-        // Moved, not copied: at thousands of rows the copies are most of a keystroke.
-        rows.push_back(RowValues{std::move(item), favorite, hidden, isMoving});
-    }
-    const bool visibilityDisabled = model_.scanning() || moving.has_value();
-    listModel_->update(std::move(rows), visibilityDisabled, model_.language());
+    listModel_->update(model_);
     setNames(*list_, q(model_.tr(model_.hiddenOnly() ? "Gizlenenler" : "Görünenler")));
     listArea_->setCurrentWidget(listModel_->size() == 0 ? emptyState_ : list_);
 }
