@@ -41,7 +41,7 @@ void setNames(QWidget& widget, const QString& name) {
 }  // namespace
 
 MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent)
-    : QWidget(parent), model_(model), quit_([] { QCoreApplication::quit(); }) {
+    : QWidget(parent), model_(model), process_(process), quit_([] { QCoreApplication::quit(); }) {
     installItemListAccessibility();
     setObjectName("menuView");
     setFixedSize(panelWidth, panelHeight);
@@ -53,14 +53,9 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     // Built in reading order, which is also the Tab order.
     layout->addWidget(buildHeader());
     middle_ = new QStackedWidget(this);
-    settings_ = new SettingsScreen(model_, middle_);
-    settings_->setObjectName("settingsScreen");
     content_ = new ItemListScreen(model_, middle_);
     content_->setObjectName("itemListScreen");
-    permission_ = new PermissionScreen(model_, process, middle_);
     middle_->addWidget(content_);
-    middle_->addWidget(settings_);
-    middle_->addWidget(permission_);
     layout->addWidget(middle_, 1);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -71,7 +66,6 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
 
     setTabOrder(refreshButton_, &content_->searchField());
 
-    connect(settings_, &SettingsScreen::syncRequested, this, &MenuView::scheduleSync);
     observation_ = model_.observe([this] { scheduleSync(); });
     sync();
 }
@@ -157,6 +151,37 @@ QWidget* MenuView::buildFooter() {
     return footer;
 }
 
+SettingsScreen& MenuView::settingsScreen() {
+    if (settings_ == nullptr) {
+        settings_ = new SettingsScreen(model_, middle_);
+        settings_->setObjectName("settingsScreen");
+        middle_->addWidget(settings_);
+        placeInTabOrder(*settings_);
+        connect(settings_, &SettingsScreen::syncRequested, this, &MenuView::scheduleSync);
+    }
+    return *settings_;
+}
+
+PermissionScreen& MenuView::permissionScreen() {
+    if (permission_ == nullptr) {
+        permission_ = new PermissionScreen(model_, process_, middle_);
+        middle_->addWidget(permission_);
+        placeInTabOrder(*permission_);
+    }
+    return *permission_;
+}
+
+void MenuView::placeInTabOrder(QWidget& screen) {
+    // A new widget joins the end of the focus chain, after the footer: the footer's button
+    // moves behind the screen's last widget that can take the focus (Qt orders only those).
+    QWidget* last = nullptr;
+    for (QWidget* at = &screen; at == &screen || screen.isAncestorOf(at);
+         at = at->nextInFocusChain()) {
+        if (at->focusPolicy() != Qt::NoFocus) last = at;
+    }
+    if (last != nullptr) setTabOrder(last, gearButton_);
+}
+
 void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 void MenuView::focusSearchField() {
@@ -192,7 +217,6 @@ void MenuView::sync() {
     const PanelColors colours = PanelColors::from(palette());
     const qreal ratio = devicePixelRatioF();
     ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
-    ScrollBarLook::apply(*permission_->verticalScrollBar(), colours);
     if (iconRatio_ != ratio) {
         iconRatio_ = ratio;
         appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
@@ -204,13 +228,20 @@ void MenuView::sync() {
     setNames(*refreshButton_, refreshText);
     if (refreshButton_->toolTip() != refreshText) refreshButton_->setToolTip(refreshText);
 
-    QWidget* screen = model_.showingSettings() ? static_cast<QWidget*>(settings_)
-                      : model_.trusted()       ? static_cast<QWidget*>(content_)
-                                               : static_cast<QWidget*>(permission_);
     const bool contentHadFocus = content_->isAncestorOf(focusWidget());
-    if (screen == settings_) settings_->sync();
-    if (screen == content_) content_->sync();
-    if (screen == permission_) permission_->sync();
+    QWidget* screen = content_;
+    if (model_.showingSettings()) {
+        SettingsScreen& settings = settingsScreen();
+        settings.sync();
+        screen = &settings;
+    } else if (model_.trusted()) {
+        content_->sync();
+    } else {
+        PermissionScreen& permission = permissionScreen();
+        ScrollBarLook::apply(*permission.verticalScrollBar(), colours);
+        permission.sync();
+        screen = &permission;
+    }
     if (middle_->currentWidget() != screen) {
         middle_->setCurrentWidget(screen);
         // Leaving a screen must not leave the keyboard nowhere.

@@ -25,10 +25,10 @@ class StatusDot;
 class SymbolButton;
 
 // The panel widget, the popover's whole content (380 × 540): header, the middle
-// region (settings, item list or permission screen), a divider and the footer. It keeps no state of its own beyond focus and
-// hover: one sync() brings every widget up to date from the model, at most once per
-// event-loop turn however many properties a change touched, so a half-updated state
-// is never painted.
+// region (settings, item list or permission screen), a divider and the footer. It keeps no state of
+// its own beyond focus and hover: one sync() brings every widget up to date from the model, at most
+// once per event-loop turn however many properties a change touched, so a half-updated state is
+// never painted.
 class MenuView : public QWidget {
     Q_OBJECT
 public:
@@ -53,12 +53,19 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildFooter();
+    // The settings and permission screens are built when first shown: most openings
+    // never show them.
+    SettingsScreen& settingsScreen();
+    PermissionScreen& permissionScreen();
+    // Puts a screen built late where it reads, before the footer.
+    void placeInTabOrder(QWidget& screen);
     void scheduleSync();
     // Runs a scheduled sync now (or when its turn comes), and only once.
     void syncIfPending();
     void sync();
 
     MenuModel& model_;
+    const ProcessEnvironment& process_;
     std::function<void()> quit_;
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;
