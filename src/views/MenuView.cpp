@@ -7,9 +7,9 @@
 #include "views/ItemListView.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
+#include "views/PanelStyle.h"
 #include "views/PermissionScreen.h"
 #include "views/RoleLabel.h"
-#include "views/ScrollBarLook.h"
 #include "views/SettingsScreen.h"
 #include "views/Spinner.h"
 #include "views/StatusDot.h"
@@ -65,6 +65,7 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     layout->addWidget(buildFooter());
 
     setTabOrder(refreshButton_, &content_->searchField());
+    PanelStyle::apply(*content_->list().verticalScrollBar());
 
     observation_ = model_.observe([this] { scheduleSync(); });
     sync();
@@ -126,7 +127,7 @@ QWidget* MenuView::buildFooter() {
     gearButton_->setAutoRaise(true);
     gearButton_->setPopupMode(QToolButton::InstantPopup);
     gearButton_->setIconSize(QSize(16, 16));
-    gearButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    PanelStyle::apply(*gearButton_);
     gearButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     gearMenu_ = new QMenu(gearButton_);
     gearMenu_->setObjectName("settingsMenu");
@@ -165,6 +166,7 @@ SettingsScreen& MenuView::settingsScreen() {
 PermissionScreen& MenuView::permissionScreen() {
     if (permission_ == nullptr) {
         permission_ = new PermissionScreen(model_, process_, middle_);
+        PanelStyle::apply(*permission_->verticalScrollBar());
         middle_->addWidget(permission_);
         placeInTabOrder(*permission_);
     }
@@ -216,7 +218,6 @@ void MenuView::sync() {
 
     const PanelColors colours = PanelColors::from(palette());
     const qreal ratio = devicePixelRatioF();
-    ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
     if (iconRatio_ != ratio) {
         iconRatio_ = ratio;
         appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
@@ -238,7 +239,6 @@ void MenuView::sync() {
         content_->sync();
     } else {
         PermissionScreen& permission = permissionScreen();
-        ScrollBarLook::apply(*permission.verticalScrollBar(), colours);
         permission.sync();
         screen = &permission;
     }

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace velomar::Symbols {
@@ -41,6 +42,20 @@ constexpr std::array<Mapping, 18> mappings{{
     {"2.circle", nullptr},
     {"3.circle", nullptr},
 }};
+
+struct PixmapKey {
+    std::string symbol;
+    int side;
+    QRgb colour;
+    qreal ratio;
+
+    friend bool operator==(const PixmapKey&, const PixmapKey&) = default;
+};
+
+std::size_t qHash(const PixmapKey& key, std::size_t seed = 0) {
+    return qHashMulti(seed, QByteArrayView(key.symbol.data(), qsizetype(key.symbol.size())),
+                      key.side, key.colour, key.ratio);
+}
 
 const Mapping* find(std::string_view symbol) {
     for (const Mapping& mapping : mappings) {
@@ -170,13 +185,10 @@ std::optional<QString> themeName(std::string_view symbol) {
 bool known(std::string_view symbol) { return find(symbol) != nullptr; }
 
 QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal devicePixelRatio) {
-    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do.
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(QLatin1String(symbol.data(), qsizetype(symbol.size())))
-                            .arg(side)
-                            .arg(colour.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do,
+    // and neither would formatting a text key for every look-up.
+    static QHash<PixmapKey, QPixmap> cache;
+    const PixmapKey key{std::string(symbol), side, colour.rgba(), devicePixelRatio};
     if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
 
     const int pixels = std::max(1, qRound(side * devicePixelRatio));
