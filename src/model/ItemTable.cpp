@@ -9,6 +9,7 @@ ItemTable::ItemTable(std::vector<MenuBarItem> items) : items_(std::move(items)) 
         const ItemRecord& record = items_[place].record;
         records_.push_back(&record);
         places_.try_emplace(record.id, place);
+        if (record.possiblyHidden) possiblyHidden_.insert(record.id);
     }
 }
 

@@ -32,10 +32,13 @@ public:
     std::optional<std::uint32_t> find(std::string_view id) const;
     // Every item's record, place by place: what the listing rules read.
     std::span<const ItemRecord* const> records() const { return records_; }
+    // The identities of the items whose record says they are possibly hidden.
+    const IdentitySet& possiblyHidden() const { return possiblyHidden_; }
 
 private:
     std::vector<MenuBarItem> items_;
     std::vector<const ItemRecord*> records_;
+    IdentitySet possiblyHidden_;
     std::unordered_map<std::string_view, std::uint32_t> places_;
 };
 

@@ -1,6 +1,7 @@
 #include "model/MenuModel.h"
 
 #include "model/FavoritesFile.h"
+#include "model/ScanMerge.h"
 #include "rules/ItemLogic.h"
 #include "settings/SystemLoginItem.h"
 
@@ -29,7 +30,8 @@ MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& stora
       storage_(storage),
       language_(AppLanguage::systemDefault(platform.process.preferredLanguages())),
       persistenceEnabled_(persistenceEnabled),
-      report_(platform.process, platform.codeSigning) {
+      report_(platform.process, platform.codeSigning),
+      mergeQueue_(platform.dispatch.makeSerialQueue(std::string(mergeQueueLabel))) {
     trusted_ = menuBar_.trusted();
     actionRevision_ = newRevision();
 
@@ -74,9 +76,10 @@ void MenuModel::setListed(T& field, U&& value) {
     changed();
 }
 
-void MenuModel::setItems(std::vector<MenuBarItem> items) {
-    if (items_->items() == items) return;
-    items_ = std::make_shared<const ItemTable>(std::move(items));
+void MenuModel::setItems(std::shared_ptr<const ItemTable> items) {
+    if (items == items_ || items_->items() == items->items()) return;
+    items_ = std::move(items);
+    hiddenFollowsItems_ = false;
     visiblePlaces_.reset();
     changed();
 }
@@ -95,7 +98,7 @@ void MenuModel::refresh(std::function<void()> after) {
     writePermissionReport();
 
     if (!trusted_) {
-        setItems({});
+        setItems(std::make_shared<const ItemTable>());
         if (after) after();
         return;
     }
@@ -109,21 +112,46 @@ void MenuModel::refresh(std::function<void()> after) {
     menuBar_.scan(items_->items(), [this, alive, kept = std::move(kept),
                                     after = std::move(after)](MenuBar::Scan scan) mutable {
         if (alive.expired()) return;
-        applyScan(std::move(scan.fresh), std::move(scan.known), kept, after);
+        mergeScan(std::move(scan), std::move(kept), std::move(after));
     });
 }
 
-void MenuModel::applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
-                          const IdentitySet& kept, const std::function<void()>& after) {
-    setItems(ItemLogic::mergeDiscovered(
-        fresh, updated, kept,
-        [](const MenuBarItem& item) -> const std::string& { return item.record.id; },
-        [this](const MenuBarItem& item) { return menuBar_.isAlive(item); }));
-    IdentitySet hidden;
-    for (const MenuBarItem& item : items()) {
-        if (item.record.possiblyHidden) hidden.insert(item.record.id);
+void MenuModel::mergeScan(MenuBar::Scan scan, IdentitySet kept, std::function<void()> after) {
+    // Only the menu bar can tell whether an item's application still runs, and only on
+    // the main thread; the merge itself is plain data and goes to the queue.
+    const auto probed = [this](std::vector<MenuBarItem> items) {
+        std::vector<ScanMerge::Probed> result;
+        result.reserve(items.size());
+        for (MenuBarItem& item : items) {
+            const bool alive = menuBar_.isAlive(item);
+            result.push_back({std::move(item), alive});
+        }
+        return result;
+    };
+    std::weak_ptr<const bool> alive = alive_;
+    Scheduler* main = &platform_.dispatch.main();
+    mergeQueue_->post([this, alive, main, fresh = probed(std::move(scan.fresh)),
+                       known = probed(std::move(scan.known)), kept = std::move(kept),
+                       before = items_, after = std::move(after)]() mutable {
+        std::shared_ptr<const ItemTable> merged =
+            ScanMerge::merged(std::move(fresh), std::move(known), kept, before);
+        // Both tables go back to the main thread, where the last of them is released.
+        main->post([this, alive, merged = std::move(merged), before = std::move(before),
+                    after = std::move(after)]() mutable {
+            if (alive.expired()) return;
+            applyScan(std::move(merged), after);
+        });
+    });
+}
+
+void MenuModel::applyScan(std::shared_ptr<const ItemTable> merged,
+                          const std::function<void()>& after) {
+    setItems(std::move(merged));
+    // Compared only when it may differ: after new items, or after a move changed it.
+    if (!hiddenFollowsItems_) {
+        setListed(hiddenIDs_, items_->possiblyHidden());
+        hiddenFollowsItems_ = true;
     }
-    setListed(hiddenIDs_, std::move(hidden));
     recentlyMovedIDs_.clear();
     set(scanning_, false);
     writePermissionReport();
@@ -216,6 +244,7 @@ void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hid
             hidden.erase(id);
         }
         setListed(hiddenIDs_, std::move(hidden));
+        hiddenFollowsItems_ = false;
     }
     recentlyMovedIDs_.insert(id);
     set(movingID_, std::nullopt);

@@ -59,6 +59,7 @@ public:
 
     static constexpr std::string_view favoritesFileName = "favorites.json";
     static constexpr std::string_view languageFileName = "language.json";
+    static constexpr std::string_view mergeQueueLabel = "app.velomar.scan-merge";
     static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
 
     // `platform`, `menuBar` and `storage` must outlive the model. Without a login service the
@@ -158,12 +159,12 @@ private:
     // The same for a field that decides the visible rows.
     template <typename T, typename U>
     void setListed(T& field, U&& value);
-    void setItems(std::vector<MenuBarItem> items);
+    void setItems(std::shared_ptr<const ItemTable> items);
     void changed() { observers_.notify(); }
 
     Uuid newRevision();
-    void applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
-                   const IdentitySet& kept, const std::function<void()>& after);
+    void mergeScan(MenuBar::Scan scan, IdentitySet kept, std::function<void()> after);
+    void applyScan(std::shared_ptr<const ItemTable> merged, const std::function<void()>& after);
     void finishMove(const Uuid& revision, const std::string& id, bool hide,
                     std::optional<std::string> message);
     void saveFavorites();
@@ -190,6 +191,8 @@ private:
     std::optional<std::string> error_;
     IdentitySet favorites_;
     IdentitySet hiddenIDs_;
+    // hiddenIDs_ is the possibly hidden set of items_, as the last scan left it.
+    bool hiddenFollowsItems_ = false;
     std::optional<std::string> movingID_;
     IdentitySet recentlyMovedIDs_;
     // Collation data kept between listings: the panel lists the same items on
@@ -203,6 +206,9 @@ private:
     bool persistenceEnabled_;
     PermissionReport report_;
     RepeatingTimer permissionTimer_;
+    // Merges large scans off the main thread. Destroying it drops what is pending and
+    // waits for what runs; each answer holds alive_ weakly.
+    std::unique_ptr<Scheduler> mergeQueue_;
 
     // Every closure that may outlive the model holds this weakly and does nothing
     // once it has expired. Last, so it expires first.

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -61,27 +62,31 @@ std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::st
 // only while its identity is in `hiddenIDs` and it is alive, and the first cached item of an
 // identity wins. `isAlive` is asked about a cached item only once its identity has passed.
 // The result is in first-seen order (cached survivors, then new fresh items); callers that need
-// display order go through list().
+// display order go through list(). The items are moved into the result: pass the lists as
+// rvalues when they are not needed afterwards.
 //
 // `id(item)` yields the identity (anything convertible to std::string_view); `isAlive(item)` a
-// bool. Item needs only to be copy-constructible.
+// bool. Item needs only to be movable.
 template <typename Item, typename IdFn, typename AliveFn>
-std::vector<Item> mergeDiscovered(const std::vector<Item>& fresh, const std::vector<Item>& cached,
+std::vector<Item> mergeDiscovered(std::vector<Item> fresh, std::vector<Item> cached,
                                   const IdentitySet& hiddenIDs, IdFn id, AliveFn isAlive) {
-    std::vector<const Item*> slots;
-    std::unordered_map<std::string, std::size_t> slotOf;
+    // An identity the item holds is looked up in place; one made on the fly is kept.
+    using Identity = std::conditional_t<std::is_lvalue_reference_v<decltype(id(fresh.front()))>,
+                                        std::string_view, std::string>;
+    std::vector<Item*> slots;
+    std::unordered_map<Identity, std::size_t> slotOf;
     slots.reserve(fresh.size() + cached.size());
     slotOf.reserve(fresh.size() + cached.size());
 
-    for (const Item& item : cached) {
-        std::string identity(std::string_view(id(item)));
-        if (!hiddenIDs.contains(identity) || !isAlive(item)) continue;
+    for (Item& item : cached) {
+        Identity identity(std::string_view(id(item)));
+        if (!hiddenIDs.contains(std::string_view(identity)) || !isAlive(item)) continue;
         if (slotOf.try_emplace(std::move(identity), slots.size()).second) slots.push_back(&item);
     }
-    for (const Item& item : fresh) {
+    for (Item& item : fresh) {
         if (!isAlive(item)) continue;
         auto [it, inserted] =
-            slotOf.try_emplace(std::string(std::string_view(id(item))), slots.size());
+            slotOf.try_emplace(Identity(std::string_view(id(item))), slots.size());
         if (inserted) {
             slots.push_back(&item);
         } else {
@@ -89,9 +94,10 @@ std::vector<Item> mergeDiscovered(const std::vector<Item>& fresh, const std::vec
         }
     }
 
+    // Each item sits in one slot at most, so none is moved twice.
     std::vector<Item> merged;
     merged.reserve(slots.size());
-    for (const Item* item : slots) merged.push_back(*item);
+    for (Item* item : slots) merged.push_back(std::move(*item));
     return merged;
 }
 
