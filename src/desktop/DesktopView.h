@@ -3,6 +3,7 @@
 #include "desktop/DesktopMapping.h"
 #include "desktop/DesktopSnapshot.h"
 
+#include <QLinearGradient>
 #include <QWidget>
 
 #include <optional>
@@ -38,6 +39,8 @@ public:
 
     // The colour of the menu bar's text and template images.
     static QColor barTextColor();
+    // The wallpaper of the screen at `index` (the first or another), over `area`.
+    static QLinearGradient wallpaper(const QRectF& area, int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
