@@ -177,6 +177,11 @@ void MenuModel::permissions() {
 // --- Item actions ---------------------------------------------------------------------
 
 VisibleItems MenuModel::visible() const {
+    // Without items there is nothing to collate: a panel that opens before its first scan
+    // need not load the collation tables for an empty list.
+    if (!visiblePlaces_ && items_->size() == 0) {
+        visiblePlaces_ = std::make_shared<const VisibleItems::Places>();
+    }
     if (!visiblePlaces_) {
         visiblePlaces_ = std::make_shared<const VisibleItems::Places>(ItemLogic::listPlaces(
             items_->records(), query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_));

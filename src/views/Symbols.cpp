@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace velomar::Symbols {
 namespace {
@@ -64,24 +65,40 @@ const Mapping* find(std::string_view symbol) {
     return nullptr;
 }
 
+// The folders of the Adwaita theme that hold pictures (one per size and context), for
+// each icon folder that has the theme; listed once, since listing them is what costs.
+const std::vector<QStringList>& adwaitaFolders() {
+    static const std::vector<QStringList> roots = [] {
+        prepareIconThemes();
+        std::vector<QStringList> found;
+        for (const QString& root : QIcon::themeSearchPaths()) {
+            const QDir theme(root + QStringLiteral("/Adwaita"));
+            if (!theme.exists()) continue;
+            QStringList folders;
+            for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir sized(theme.filePath(size));
+                for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    folders.append(sized.filePath(context) + QLatin1Char('/'));
+                }
+            }
+            found.push_back(std::move(folders));
+        }
+        return found;
+    }();
+    return roots;
+}
+
 // The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
 // names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
 QIcon adwaitaIcon(const QString& name) {
-    prepareIconThemes();
     static QHash<QString, QIcon> icons;
     if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
     QIcon icon;
-    for (const QString& root : QIcon::themeSearchPaths()) {
-        const QDir theme(root + QStringLiteral("/Adwaita"));
-        if (!theme.exists()) continue;
-        for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QDir sized(theme.filePath(size));
-            for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QDir folder(sized.filePath(context));
-                for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
-                    const QString file = folder.filePath(name + extension);
-                    if (QFileInfo::exists(file)) icon.addFile(file);
-                }
+    for (const QStringList& folders : adwaitaFolders()) {
+        for (const QString& folder : folders) {
+            for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
+                const QString file = folder + name + extension;
+                if (QFileInfo::exists(file)) icon.addFile(file);
             }
         }
         if (!icon.isNull()) break;
