@@ -63,6 +63,19 @@ DesktopView::DesktopView(sim::SimDesktop& desktop, QWidget* parent)
 
 QColor DesktopView::barTextColor() { return QColor(255, 255, 255, 235); }
 
+QLinearGradient DesktopView::wallpaper(const QRectF& area, int index) {
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    if (index == 0) {
+        gradient.setColorAt(0, QColor(0x1d, 0x3b, 0x6e));
+        gradient.setColorAt(0.55, QColor(0x5b, 0x3f, 0x8c));
+        gradient.setColorAt(1, QColor(0xc2, 0x6a, 0x6e));
+    } else {
+        gradient.setColorAt(0, QColor(0x13, 0x4e, 0x5e));
+        gradient.setColorAt(1, QColor(0x71, 0xb2, 0x80));
+    }
+    return gradient;
+}
+
 void DesktopView::refresh() {
     snapshot_ = DesktopSnapshot::read(desktop_);
     const DesktopMapping next(snapshot_.bounds(), scale_);
@@ -154,16 +167,7 @@ void DesktopView::paintEvent(QPaintEvent*) {
 
 void DesktopView::paintScreen(QPainter& p, const Rect& screen, int index) const {
     const QRectF r = mapping_.toView(screen);
-    QLinearGradient wallpaper(r.topLeft(), r.bottomRight());
-    if (index == 0) {
-        wallpaper.setColorAt(0, QColor(0x1d, 0x3b, 0x6e));
-        wallpaper.setColorAt(0.55, QColor(0x5b, 0x3f, 0x8c));
-        wallpaper.setColorAt(1, QColor(0xc2, 0x6a, 0x6e));
-    } else {
-        wallpaper.setColorAt(0, QColor(0x13, 0x4e, 0x5e));
-        wallpaper.setColorAt(1, QColor(0x71, 0xb2, 0x80));
-    }
-    p.fillRect(r, wallpaper);
+    p.fillRect(r, wallpaper(r, index));
 
     const double height = snapshot_.menuBarHeights[static_cast<std::size_t>(index)];
     const QRectF bar(r.left(), r.top(), r.width(), height * mapping_.scale());

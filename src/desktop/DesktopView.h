@@ -3,6 +3,7 @@
 #include "desktop/DesktopMapping.h"
 #include "desktop/DesktopSnapshot.h"
 
+#include <QLinearGradient>
 #include <QWidget>
 
 #include <optional>
@@ -42,6 +43,8 @@ public:
 
     // The colour of the menu bar's text and template images.
     static QColor barTextColor();
+    // The wallpaper of the screen at `index` (the first or another), over `area`.
+    static QLinearGradient wallpaper(const QRectF& area, int index);
 
 signals:
     // The desktop was read again: what the view shows may have changed.

@@ -73,6 +73,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     // own options (-platform, -style, ...) are ignored like any other argument.
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, argv);
+    if (hooks.started) hooks.started();
     QApplication::setApplicationName("velomar");
     // The panel is the only window; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -67,9 +67,10 @@ public:
         if (!view_) return std::nullopt;
         return view_->listModel().rowOf(id_);
     }
-    const RowValues* values() const {
+    std::optional<RowValues> values() const {
         const std::optional<int> at = row();
-        return at ? &view_->listModel().row(*at) : nullptr;
+        if (!at) return std::nullopt;
+        return view_->listModel().row(*at);
     }
 
     bool isValid() const override { return row().has_value(); }
@@ -98,7 +99,7 @@ public:
         return nullptr;
     }
     QString text(QAccessible::Text t) const override {
-        const RowValues* values = this->values();
+        const std::optional<RowValues> values = this->values();
         if (!values || t != QAccessible::Name) return {};
         return q(values->item.record.application) + QStringLiteral(", ") +
                q(values->item.record.title);
@@ -142,7 +143,7 @@ bool ButtonAccessible::isValid() const { return row_.isValid(); }
 QAccessibleInterface* ButtonAccessible::parent() const { return const_cast<RowAccessible*>(&row_); }
 
 QString ButtonAccessible::text(QAccessible::Text t) const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     if (!values) return {};
     const AppLanguage language = row_.view()->listModel().language();
     switch (t) {
@@ -171,7 +172,7 @@ QRect ButtonAccessible::rect() const {
 }
 
 QAccessible::Role ButtonAccessible::role() const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     return values && MenuRow::showsProgress(*values, control_) ? QAccessible::ProgressBar
                                                                : QAccessible::Button;
 }
@@ -184,7 +185,7 @@ QAccessible::State ButtonAccessible::state() const {
         return state;
     }
     ItemListView* view = row_.view();
-    const RowValues& values = view->listModel().row(*at);
+    const RowValues values = view->listModel().row(*at);
     if (MenuRow::showsProgress(values, control_)) {
         state.busy = true;
         return state;
@@ -204,7 +205,7 @@ QAccessible::State ButtonAccessible::state() const {
 }
 
 QStringList ButtonAccessible::actionNames() const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     if (!values || MenuRow::showsProgress(*values, control_)) return {};
     return {pressAction()};
 }
@@ -232,7 +233,7 @@ public:
     QAccessibleInterface* child(int index) const override {
         ItemListModel& model = view()->listModel();
         if (index < 0 || index >= model.size()) return nullptr;
-        const std::string& id = model.row(index).item.record.id;
+        const std::string& id = model.item(index).record.id;
         const QString key = q(id);
         auto found = rows_.constFind(key);
         if (found != rows_.constEnd()) return QAccessible::accessibleInterface(*found);

@@ -142,12 +142,12 @@ void ItemListScreen::openHighlightedRow() {
     // Typing may have changed the query since the rows were last shown; the first row of
     // the new list is the highlighted one then.
     if (model_.query() != shownQuery_) {
-        const std::vector<MenuBarItem> rows = model_.visible();
+        const VisibleItems rows = model_.visible();
         if (!rows.empty()) model_.open(rows.front());
         return;
     }
     const QModelIndex current = list_->currentIndex();
-    if (current.isValid()) model_.open(listModel_->row(current.row()).item);
+    if (current.isValid()) model_.open(listModel_->item(current.row()));
 }
 
 bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -181,19 +181,7 @@ bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ItemListScreen::syncList() {
-    std::vector<MenuBarItem> visible = model_.visible();
-    std::vector<RowValues> rows;
-    rows.reserve(visible.size());
-    const std::optional<std::string>& moving = model_.movingID();
-    for (MenuBarItem& item : visible) {
-        const bool favorite = model_.favorites().contains(item.record.id);
-        const bool hidden = model_.isHidden(item);
-        const bool isMoving = moving && *moving == item.record.id;
-        // Moved, not copied: at thousands of rows the copies are most of a keystroke.
-        rows.push_back(RowValues{std::move(item), favorite, hidden, isMoving});
-    }
-    const bool visibilityDisabled = model_.scanning() || moving.has_value();
-    listModel_->update(std::move(rows), visibilityDisabled, model_.language());
+    listModel_->update(model_);
     // A new query starts again from its first result.
     if (model_.query() != shownQuery_) {
         shownQuery_ = model_.query();

@@ -71,9 +71,9 @@ QRect ItemListView::controlRect(int row, RowControl control) const {
 
 void ItemListView::press(int row, RowControl control) {
     if (row < 0 || row >= model_.size() || !MenuRow::enabled(model_, row, control)) return;
-    // A copy: the action may change the model, and with it this row.
-    const RowValues values = model_.row(row);
-    emit controlPressed(values, control);
+    // The action may change the model, and with it the list: the row's item stays alive.
+    const std::shared_ptr<const ItemTable> items = model_.items();
+    emit controlPressed(model_.row(row), control);
 }
 
 void ItemListView::keyPressEvent(QKeyEvent* event) {
@@ -121,8 +121,7 @@ bool ItemListView::viewportEvent(QEvent* event) {
             const QModelIndex index = indexAt(position);
             const bool onRow =
                 index.isValid() && position.y() < visualRect(index).top() + MenuRow::rowHeight;
-            setHovered(onRow ? std::optional(model_.row(index.row()).item.record.id)
-                             : std::nullopt);
+            setHovered(onRow ? std::optional(model_.item(index.row()).record.id) : std::nullopt);
             break;
         }
         case QEvent::Leave:
@@ -157,7 +156,7 @@ void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex&
     // row the keys moved to is announced (keyPressEvent), new rows as new children.
     QAbstractItemView::currentChanged(current, previous);
     currentID_ =
-        current.isValid() ? std::optional(model_.row(current.row()).item.record.id) : std::nullopt;
+        current.isValid() ? std::optional(model_.item(current.row()).record.id) : std::nullopt;
     if (previous.isValid()) updateRow(previous.row());
     if (current.isValid()) {
         // The focused control carries over where it can still be pressed.
@@ -172,11 +171,9 @@ void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void ItemListView::timerEvent(QTimerEvent* event) {
     if (event->timerId() != spinnerTimer_.timerId()) return QListView::timerEvent(event);
-    for (int row = 0; row < model_.size(); ++row) {
-        if (model_.row(row).moving) {
-            viewport()->update(controlRect(row, RowControl::visibility));
-            return;
-        }
+    if (const std::optional<int> row = model_.movingRow()) {
+        viewport()->update(controlRect(*row, RowControl::visibility));
+        return;
     }
     spinnerTimer_.stop();
 }
@@ -210,11 +207,9 @@ void ItemListView::restoreCurrent() {
 }
 
 void ItemListView::followMoving() {
-    for (int row = 0; row < model_.size(); ++row) {
-        if (model_.row(row).moving) {
-            if (!spinnerTimer_.isActive()) spinnerTimer_.start(50, this);
-            return;
-        }
+    if (model_.movingRow()) {
+        if (!spinnerTimer_.isActive()) spinnerTimer_.start(50, this);
+        return;
     }
     spinnerTimer_.stop();
 }

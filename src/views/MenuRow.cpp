@@ -75,7 +75,7 @@ RowButtons MenuRow::buttonRects(const QRectF& rowRect) {
 bool MenuRow::enabled(const ItemListModel& model, int row, RowControl control) {
     if (control == RowControl::favorite) return true;  // never disabled
     if (model.visibilityDisabled()) return false;
-    return !(control == RowControl::visibility && model.row(row).moving);
+    return !(control == RowControl::visibility && model.movingRow() == row);
 }
 
 QString MenuRow::accessibleName(const RowValues& row, RowControl control, AppLanguage language) {
@@ -217,7 +217,7 @@ bool MenuRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOption
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     const std::optional<RowControl> control = buttonRects(option.rect).at(mouse->position());
-    const std::string& id = listModel(index).row(index.row()).item.record.id;
+    const std::string& id = listModel(index).item(index.row()).record.id;
     if (event->type() == QEvent::MouseButtonRelease) {
         const bool same = control && view_.pressedControl() == std::pair(id, *control);
         view_.setPressedControl(std::nullopt);

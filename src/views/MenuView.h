@@ -54,12 +54,19 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildFooter();
+    // The settings and permission screens are built when first shown: most openings
+    // never show them.
+    SettingsScreen& settingsScreen();
+    PermissionScreen& permissionScreen();
+    // Puts a screen built late where it reads, before the footer.
+    void placeInTabOrder(QWidget& screen);
     void scheduleSync();
     // Runs a scheduled sync now (or when its turn comes), and only once.
     void syncIfPending();
     void sync();
 
     MenuModel& model_;
+    const ProcessEnvironment& process_;
     std::function<void()> quit_;
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;

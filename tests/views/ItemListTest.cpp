@@ -12,6 +12,9 @@
 
 #include <chrono>
 
+#include <algorithm>
+#include <functional>
+
 namespace velomar::test {
 namespace {
 
@@ -277,6 +280,66 @@ TEST_F(ItemListTest, RescanWithTheSameIdsKeepsTheCurrentRowAndRepaintsOnlyChange
     EXPECT_EQ(changed.row(), rowIndex(clockID));
     EXPECT_EQ(changes.front().at(1).value<QModelIndex>(), changed);
     EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+}
+
+TEST_F(ItemListTest, AnUpdateThatKeepsTheRowsRepaintsOnlyTheRowsItChanges) {
+    // Identifiers that do not come from the titles, so that a title can change in place.
+    constexpr std::string_view named = R"({"applications":[
+      {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"identifier":"clock","title":"Clock"}]},
+      {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"identifier":"wifi","title":"Wi-Fi"}]},
+      {"pid":103,"bundleIdentifier":"com.example.zoom","name":"Zoom","statusItems":[{"identifier":"zoom","title":"Zoom"}]}
+    ]})";
+    const std::string wifi = "com.example.wifi|wifi|0";
+    const std::string zoom = "com.example.zoom|zoom|0";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> repainted;
+    };
+    const std::vector<Case> cases = {
+        {"a title, found by a rescan",
+         [this] {
+             world->desktop.setStatusItemAttribute(102, 0, "AXTitle", Value("Network"));
+             model->refresh();
+             world->runUntilIdle();
+         },
+         {wifi}},
+        {"the hidden set, as a hide succeeds while a search lists both",
+         [&] {
+             model->setQuery("o");  // Clock, Zoom
+             settle();
+             holdMoves();
+             model->toggleVisibility(item(zoom));
+             settle();
+             // Its rescan starts, and is left unanswered.
+             heldMoves.back()(std::nullopt);
+         },
+         {zoom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView(named);
+        QSignalSpy resets(list().model(), &QAbstractItemModel::modelReset);
+        c.change();
+        QSignalSpy changes(list().model(), &QAbstractItemModel::dataChanged);
+        resets.clear();
+        // Qt's events only: the virtual clock stands still.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resets.count(), 0);
+        std::vector<std::string> repainted;
+        for (const QList<QVariant>& change : changes) {
+            const int first = change.at(0).value<QModelIndex>().row();
+            const int last = change.at(1).value<QModelIndex>().row();
+            for (int row = first; row <= last; ++row) {
+                repainted.push_back(list().listModel().item(row).record.id);
+            }
+        }
+        std::sort(repainted.begin(), repainted.end());
+        EXPECT_EQ(repainted, c.repainted);
+        heldMoves.clear();
+        view.reset();
+    }
 }
 
 TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {

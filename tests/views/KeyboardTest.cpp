@@ -180,6 +180,44 @@ TEST_F(KeyboardTest, TabWalksTheControlsInReadingOrder) {
     EXPECT_EQ(order, expected);
 }
 
+TEST_F(KeyboardTest, ScreensShownLaterTakeTheirPlaceInTheTabOrder) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::vector<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"settings",
+         [this] { model->setShowingSettings(true); },
+         {"refreshButton", "backButton", "languagePicker", "launchAtLoginSwitch",
+          "settingsMenuButton"}},
+        {"permission",
+         [this] {
+             world->desktop.setTrusted(false);
+             model->refresh();
+         },
+         {"refreshButton", "permissionScreen", "openAccessibilitySettingsButton",
+          "checkPermissionButton", "settingsMenuButton"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView();
+        c.show();
+        settle();
+        QWidget* first = view->findChild<QWidget*>("refreshButton");
+        std::vector<QString> order;
+        for (QWidget* at = first;; at = at->nextInFocusChain()) {
+            if (at->isVisibleTo(view.get()) && at->focusPolicy() & Qt::TabFocus &&
+                at->isEnabled() && view->isAncestorOf(at)) {
+                order.push_back(at->objectName());
+            }
+            if (at->nextInFocusChain() == first) break;
+        }
+        EXPECT_EQ(order, c.expected);
+        view.reset();
+    }
+}
+
 TEST_F(KeyboardTest, LeftRightWalkARowsControlsAndSpacePresses) {
     makeView();
     list().setFocus();

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -32,10 +33,10 @@ int main(int argc, char** argv) {
                                       QColor());
         painter.end();
         const QString sized = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        const std::string_view name = velomar::velomarBundleIdentifier;
         if (!QDir().mkpath(sized) ||
             !image.save(sized + QLatin1Char('/') +
-                        QLatin1String(velomarBundleIdentifier.data(),
-                                      qsizetype(velomarBundleIdentifier.size())) +
+                        QLatin1String(name.data(), qsizetype(name.size())) +
                         QStringLiteral(".png"))) {
             std::fprintf(stderr, "velomar_icons: cannot write %s\n", qPrintable(sized));
             return 1;
