@@ -83,9 +83,11 @@ class ScreenReaderTest(unittest.TestCase):
         runtime = os.path.join(cls.folder, "runtime")
         os.mkdir(runtime, 0o700)
         display_file = os.path.join(cls.folder, "display")
+        # -noreset: the X server would otherwise start over whenever its last client
+        # leaves (the AT-SPI launcher is the first), refusing whoever connects meanwhile.
         with open(display_file, "w") as display:
             cls.processes.append(start(["Xvfb", "-displayfd", str(display.fileno()), "-screen",
-                                        "0", "1920x1200x24", "-nolisten", "tcp"],
+                                        "0", "1920x1200x24", "-nolisten", "tcp", "-noreset"],
                                        pass_fds=[display.fileno()],
                                        stderr=subprocess.DEVNULL))
         display = ":" + read_line(display_file)

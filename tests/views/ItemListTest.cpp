@@ -20,8 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int openControl = 0, eyeControl = 1, chevronControl = 2, starControl = 3;
-
 // Clock, Notes and Wi-Fi, listed in that order.
 constexpr std::string_view threeApps = R"({"applications":[
   {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"title":"Clock"}]},

@@ -113,8 +113,6 @@ Match closest(const QImage& shown, const QColor& background, int side,
     return best;
 }
 
-constexpr int eyeControl = 1, starControl = 3;
-
 class PaintedStateTest : public PanelFixture {
 protected:
     QAbstractScrollArea& list() const {

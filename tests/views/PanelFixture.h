@@ -77,6 +77,16 @@ inline constexpr std::string_view withHiddenRadio = R"({"applications":[
 ]})";
 inline const std::string radioID = "com.example.radio|Radio|0";
 
+// The controls of a row, in the order rowControl() counts them.
+inline constexpr int openControl = 0, eyeControl = 1, chevronControl = 2, starControl = 3;
+
+// Launch at login as the simulated desktop reports it: `status` as the platform gives it.
+inline sim::LoginSetup loginWithStatus(int status) {
+    sim::LoginSetup login;
+    login.status = status;
+    return login;
+}
+
 // `count` applications with one status item each: "App 0000", "App 0001", ...
 std::string manyApps(int count);
 

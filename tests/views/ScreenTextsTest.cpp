@@ -22,12 +22,6 @@ struct Screen {
     std::vector<Text> texts;
 };
 
-sim::LoginSetup loginWithStatus(int status) {
-    sim::LoginSetup login;
-    login.status = status;
-    return login;
-}
-
 void openSettings(MenuModel& model, sim::SimDesktop& desktop, int loginStatus) {
     desktop.setLogin(loginWithStatus(loginStatus));
     model.refreshLoginState();

@@ -33,12 +33,6 @@ protected:
     }
 };
 
-sim::LoginSetup loginWithStatus(int status) {
-    sim::LoginSetup login;
-    login.status = status;
-    return login;
-}
-
 TEST_F(SettingsScreenTest, LoginStateTable) {
     struct Case {
         int status;  // as the platform reports it
