@@ -1,28 +1,42 @@
 // The running application, measured as a user meets it, each against a baseline in
 // the same run:
 // - start: `velomar --show` from exec to the panel's first paint, and its resident
-//   memory then, beside a bare Qt Widgets program showing one 380 × 540 window on the
-//   same platform plugin;
+//   memory then, beside a bare Qt Widgets program that draws the same pixels: a
+//   window of the desktop window's size painting the same wallpaper, and a
+//   popup of the panel's size over it, to the popup's first paint. Also beside a bare Qt
+//   program showing one empty window of the panel's size, as rows of their own;
 // - hide/panel: a hide from the open panel until the panel is shown again, in real
-//   time, beside a plain sleep of its mandated waits (60 ms of the move and 150 ms
+//   time, beside a plain sleep of its mandated waits (the move's and the delay
 //   before showing again);
 // - idle: wake-ups of the application's own main-thread timer over 10 s with the
-//   panel closed (goal 0) and open (goal 10: the one-second permission poll).
+//   panel closed (goal 0) and open (goal 10: the one-second permission poll);
+// - main thread: the longest stretch the main thread spends without returning to
+//   its event loop during start, a rescan of 5,000 items, typing at 5,000 items and
+//   a hide from the panel (goal: one frame, 16 ms).
 //
 // The program runs itself as the measured children (`--child=…`), so the
 // application in them is exactly VelomarApp, with a first-paint report added.
 
+#include "MainThreadWatch.h"
+#include "MandatedWaits.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
+#include "desktop/DesktopView.h"
+#include "desktop/DesktopWindow.h"
+#include "model/PanelSize.h"
 #include "platform/qt/QtMainScheduler.h"
 #include "program/VelomarApp.h"
+#include "views/MenuView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +54,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,14 +69,22 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* startEmptyName = "start/empty-window";
 constexpr const char* startBareName = "start/bare";
 constexpr const char* startVelomarName = "start/velomar";
-constexpr const char* sleepName = "sleep/210ms";
 constexpr const char* hideName = "hide/panel";
-constexpr auto mandatedHideWaits = 210ms;
+constexpr std::chrono::milliseconds mandatedHideWaits =
+    mandatedMoveWait + std::chrono::duration_cast<std::chrono::milliseconds>(AppDelegate::reshowDelay);
+const std::string sleepName = sleepBaselineName(mandatedHideWaits);
 constexpr auto idleWindow = 10s;
 constexpr int startRuns = 7;
 constexpr int hideRuns = 8;
+constexpr int largeItemCount = 5000;
+constexpr int largeRuns = 6;
+// After a measured action, how long its consequences (a scan applied, a repaint) are
+// still watched.
+constexpr auto settleWindow = 300ms;
+constexpr auto frame = 16ms;
 
 long residentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -77,44 +100,136 @@ void report(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Reports "paint <resident kB>" once the watched window has painted for the first time.
+double milliseconds(std::chrono::nanoseconds duration) { return double(duration.count()) / 1e6; }
+
+// "<name> <wall ms> <cpu ms>"
+void reportStretch(const std::string& name, MainThreadWatch::Stretch stretch) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %.3f %.3f", name.c_str(), milliseconds(stretch.wall),
+                  milliseconds(stretch.cpu));
+    report(line);
+}
+
+// Calls `then` once the watched window has painted for the first time.
 class FirstPaint final : public QObject {
 public:
-    explicit FirstPaint(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    FirstPaint(QWidget& window, std::function<void()> then)
+        : window_(window), then_(std::move(then)) {
+        window.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint && !reported_) {
-            reported_ = true;
+        if (watched == &window_ && event->type() == QEvent::Paint && then_) {
             // Right after this paint event has been handled.
-            QTimer::singleShot(0, [] { report("paint " + std::to_string(residentKilobytes())); });
+            QTimer::singleShot(0, std::exchange(then_, nullptr));
         }
         return false;
     }
 
 private:
     QWidget& window_;
-    bool reported_ = false;
+    std::function<void()> then_;
 };
 
-int bareChild(int argc, char** argv) {
+void reportPaint() { report("paint " + std::to_string(residentKilobytes())); }
+
+int emptyChild(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(380, 540);
-    FirstPaint watch(window);
+    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
+    FirstPaint watch(window, reportPaint);
     window.show();
     return QApplication::exec();
 }
 
-int velomarChild(int argc, char** argv) {
-    std::unique_ptr<FirstPaint> watch;
-    VelomarApp::Hooks hooks;
-    hooks.launched = [&watch](AppDelegate&, QtMainScheduler&, PopoverWindow& popover) {
+// The desktop window's wallpaper and nothing else.
+class Wallpaper final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRectF area = rect();
+        painter.fillRect(area, desktop::DesktopView::wallpaper(area, 0));
+    }
+};
+
+// The same pixels as Velomar's start, drawn by Qt alone: argv[2] is "<width>x<height>"
+// of the desktop window.
+int bareChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    int width = 0, height = 0;
+    if (argc < 3 || std::sscanf(argv[2], "%dx%d", &width, &height) != 2) return 1;
+    Wallpaper desktop;
+    desktop.resize(width, height);
+    desktop.show();
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setFixedSize(MenuView::panelWidth, MenuView::panelHeight);
+    popup.move(desktop.geometry().topRight() - QPoint(MenuView::panelWidth, 0));
+    FirstPaint watch(popup, reportPaint);
+    popup.show();
+    return QApplication::exec();
+}
+
+// Reports the first paint, then the desktop window's size, then the longest main-thread
+// stretch from Qt's start until the first scan has been applied and shown.
+class StartReport final : public QObject {
+public:
+    StartReport(MainThreadWatch& watch, AppDelegate& delegate, PopoverWindow& popover)
+        : watch_(watch), delegate_(delegate) {
         // The panel covers the popover window whole, which then paints nothing itself.
         QWidget* panel = popover.content();
-        watch = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover);
+        paint_ = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover, [this] {
+            reportPaint();
+            painted_ = true;
+        });
+        poll_.start(5, this);
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        const MenuModel* model = delegate_.model();
+        if (!painted_ || model == nullptr || model->scanning() || model->items().empty()) return;
+        poll_.stop();
+        QTimer::singleShot(settleWindow, this, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* desktop = qobject_cast<desktop::DesktopWindow*>(window)) {
+                    report("desktop " + std::to_string(desktop->width()) + "x" +
+                           std::to_string(desktop->height()));
+                }
+            }
+            reportStretch("main-start", watch_.longest());
+        });
+    }
+
+private:
+    MainThreadWatch& watch_;
+    AppDelegate& delegate_;
+    std::unique_ptr<FirstPaint> paint_;
+    QBasicTimer poll_;
+    bool painted_ = false;
+};
+
+int velomarChild(int argc, char** argv) {
+    std::unique_ptr<MainThreadWatch> watch;
+    std::unique_ptr<StartReport> start;
+    VelomarApp::Hooks hooks;
+    hooks.started = [&watch] { watch = std::make_unique<MainThreadWatch>(); };
+    hooks.launched = [&](AppDelegate& delegate, QtMainScheduler&, PopoverWindow& popover) {
+        start = std::make_unique<StartReport>(*watch, delegate, popover);
     };
     return VelomarApp::main(argc, argv, hooks);
+}
+
+// A step that waits for a condition, polled on the event loop.
+void when(QObject* context, std::function<bool()> ready, std::function<void()> then) {
+    if (ready()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(10ms, context,
+                       [context, ready = std::move(ready), then = std::move(then)]() mutable {
+                           when(context, std::move(ready), std::move(then));
+                       });
 }
 
 // Idle wake-ups, then hides and shows from the open panel; one line per figure.
@@ -174,15 +289,22 @@ private:
         }
         const MenuBarItem item = *clock;
         const auto begin = Clock::now();
+        watch_ = std::make_unique<MainThreadWatch>();
         shown_ = [this, run, begin] {
             const auto took =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - begin);
-            if (run >= 2) {
-                report(std::string(run % 2 == 0 ? "hide " : "show ") +
-                       std::to_string(took.count()) + " " +
-                       (delegate_.model()->error() ? "failed" : "confirmed"));
-            }
-            after(100ms, [this, run] { move(run + 1); });
+            // The rescan that follows the move is part of the hide.
+            after(std::chrono::duration_cast<std::chrono::milliseconds>(settleWindow),
+                  [this, run, took] {
+                      if (run >= 2) {
+                          report(std::string(run % 2 == 0 ? "hide " : "show ") +
+                                 std::to_string(took.count()) + " " +
+                                 (delegate_.model()->error() ? "failed" : "confirmed"));
+                          if (run % 2 == 0) reportStretch("main-hide", watch_->longest());
+                      }
+                      watch_.reset();
+                      move(run + 1);
+                  });
         };
         model.toggleVisibility(item);
     }
@@ -191,6 +313,7 @@ private:
     QtMainScheduler& main_;
     PopoverWindow& popover_;
     std::function<void()> shown_;
+    std::unique_ptr<MainThreadWatch> watch_;
 };
 
 int measureChild(int argc, char** argv) {
@@ -201,6 +324,95 @@ int measureChild(int argc, char** argv) {
         measurement = std::make_unique<Measurement>(delegate, main, popover);
     };
     return VelomarApp::main(argc, argv, hooks);
+}
+
+// With thousands of items: rescans from the open panel, then keystrokes in its search
+// field, each watched until its consequences have been shown.
+class LargeMeasurement final : public QObject {
+public:
+    LargeMeasurement(AppDelegate& delegate, PopoverWindow& popover)
+        : delegate_(delegate), popover_(popover) {
+        delegate_.toggle();
+        when(
+            this, [this] { return ready(); }, [this] { rescan(0); });
+    }
+
+private:
+    bool ready() const {
+        const MenuModel* model = delegate_.model();
+        return model != nullptr && popover_.isShown() && !model->scanning() &&
+               !model->items().empty();
+    }
+
+    void rescan(int run) {
+        if (run == largeRuns) {
+            type(0);
+            return;
+        }
+        watch_.restart();
+        delegate_.model()->refresh();
+        when(
+            this, [this] { return ready(); },
+            [this, run] {
+                QTimer::singleShot(settleWindow, this, [this, run] {
+                    reportStretch("main-rescan", watch_.longest());
+                    rescan(run + 1);
+                });
+            });
+    }
+
+    // A digit that narrows the list, then the backspace that widens it again, as the
+    // event loop delivers typing.
+    void type(int run) {
+        if (run == 2 * largeRuns) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        auto* field = popover_.findChild<QLineEdit*>("searchField");
+        if (field == nullptr) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        const bool erase = run % 2 == 1;
+        const int key = erase ? Qt::Key_Backspace : Qt::Key_1;
+        const QString text = erase ? QString() : QStringLiteral("1");
+        watch_.restart();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, {}, text));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, {}, text));
+        QTimer::singleShot(settleWindow, this, [this, run] {
+            reportStretch("main-keystroke", watch_.longest());
+            type(run + 1);
+        });
+    }
+
+    AppDelegate& delegate_;
+    PopoverWindow& popover_;
+    MainThreadWatch watch_;
+};
+
+int largeChild(int argc, char** argv) {
+    std::unique_ptr<LargeMeasurement> measurement;
+    VelomarApp::Hooks hooks;
+    hooks.launched = [&measurement](AppDelegate& delegate, QtMainScheduler&,
+                                    PopoverWindow& popover) {
+        measurement = std::make_unique<LargeMeasurement>(delegate, popover);
+    };
+    return VelomarApp::main(argc, argv, hooks);
+}
+
+// `count` applications with one status item each on the default screen: most of them
+// do not fit the menu bar.
+std::string largeDesktop(int count) {
+    std::string json = R"({"applications":[)";
+    for (int index = 0; index < count; ++index) {
+        char entry[220];
+        std::snprintf(
+            entry, sizeof entry,
+            R"(%s{"pid":%d,"bundleIdentifier":"com.example.app%04d","name":"Application %04d","statusItems":[{"title":"Status %04d"}]})",
+            index == 0 ? "" : ",", 10000 + index, index, index, index);
+        json += entry;
+    }
+    return json + "]}";
 }
 
 // --- The parent side ----------------------------------------------------------------
@@ -265,11 +477,33 @@ private:
     std::string buffer_;
 };
 
-std::vector<long> bareRss;
-std::vector<long> velomarRss;
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-void timedStart(benchmark::State& state, const std::vector<std::string>& arguments,
-                std::vector<long>& rss) {
+// The longest main-thread stretches of each phase, one per run, wall and CPU.
+struct Stretches {
+    std::vector<double> wall;  // milliseconds
+    std::vector<double> cpu;
+
+    void add(std::istringstream& fields) {
+        double w = 0, c = 0;
+        fields >> w >> c;
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+};
+
+std::map<std::string, std::vector<long>> rss;
+std::map<std::string, Stretches> stretches;
+std::string desktopSize;
+
+// Starts the child until it has painted; the velomar child then also reports its
+// desktop window's size and its main thread's longest stretch.
+void timedStart(benchmark::State& state, const char* name,
+                const std::vector<std::string>& arguments) {
     for (auto _ : state) {
         const auto begin = Clock::now();
         Child child(arguments);
@@ -280,14 +514,19 @@ void timedStart(benchmark::State& state, const std::vector<std::string>& argumen
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(took).count());
-        rss.push_back(std::strtol(line->c_str() + 6, nullptr, 10));
+        rss[name].push_back(std::strtol(line->c_str() + 6, nullptr, 10));
+        if (std::string(name) != startVelomarName) continue;
+        while (auto more = child.readLine(20s)) {
+            std::istringstream fields(*more);
+            std::string kind;
+            fields >> kind;
+            if (kind == "desktop") fields >> desktopSize;
+            if (kind == "main-start") {
+                stretches["start"].add(fields);
+                break;
+            }
+        }
     }
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct Measured {
@@ -298,26 +537,47 @@ struct Measured {
     int failedMoves = 0;
 };
 
+void readStretches(Child& child, std::chrono::seconds timeout,
+                   const std::function<void(const std::string&, std::istringstream&)>& other) {
+    while (auto line = child.readLine(timeout)) {
+        std::istringstream fields(*line);
+        std::string name;
+        fields >> name;
+        if (name.rfind("main-", 0) == 0) {
+            stretches[name.substr(5)].add(fields);
+        } else if (other) {
+            other(name, fields);
+        }
+    }
+}
+
 Measured measure(const std::filesystem::path& folder) {
     const auto desktop = folder / "desktop.json";
     std::ofstream(desktop) << roomyDesktop;
     ::setenv("VELOMAR_DESKTOP", desktop.c_str(), 1);
     Measured result;
     Child child({"--child=measure"});
-    while (auto line = child.readLine(120s)) {
-        std::istringstream fields(*line);
-        std::string name;
+    readStretches(child, 120s, [&](const std::string& name, std::istringstream& fields) {
         double value = 0;
         std::string outcome;
-        fields >> name >> value >> outcome;
+        fields >> value >> outcome;
         if (name == "idle-closed") result.idleClosed = static_cast<long>(value);
         if (name == "idle-open") result.idleOpen = static_cast<long>(value);
         if (outcome == "failed") ++result.failedMoves;
         if (name == "hide") result.hides.push_back(value / 1e9);
         if (name == "show") result.shows.push_back(value / 1e9);
-    }
+    });
     ::unsetenv("VELOMAR_DESKTOP");
     return result;
+}
+
+void measureLarge(const std::filesystem::path& folder) {
+    const auto desktop = folder / "large-desktop.json";
+    std::ofstream(desktop) << largeDesktop(largeItemCount);
+    ::setenv("VELOMAR_DESKTOP", desktop.c_str(), 1);
+    Child child({"--child=large"});
+    readStretches(child, 120s, nullptr);
+    ::unsetenv("VELOMAR_DESKTOP");
 }
 
 void replay(benchmark::State& state, const std::vector<double>& seconds) {
@@ -329,14 +589,20 @@ double medianOf(const std::vector<long>& values) {
     return median(std::vector<double>(values.begin(), values.end()));
 }
 
+void printRatio(const char* row, double ratio, const char* goal, const std::string& note = {}) {
+    std::printf("%-28s %8.2fx %9s   %s\n", row, ratio, goal, note.c_str());
+}
+
 }  // namespace
 }  // namespace velomar
 
 int main(int argc, char** argv) {
     using namespace velomar;
+    if (argc > 1 && std::strcmp(argv[1], "--child=empty") == 0) return emptyChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return bareChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=velomar") == 0) return velomarChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=measure") == 0) return measureChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--child=large") == 0) return largeChild(argc, argv);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -357,21 +623,37 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr, "measuring idle wake-ups and hides (about 40 s)...\n");
     const Measured measured = measure(folder);
+    std::fprintf(stderr, "measuring rescans and typing at %d items...\n", largeItemCount);
+    measureLarge(folder);
 
+    // Velomar first: the bare program draws a window of its desktop window's size.
+    benchmark::RegisterBenchmark(
+        startVelomarName,
+        [](benchmark::State& state) {
+            timedStart(state, startVelomarName, {"--child=velomar", "--show"});
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(startRuns);
     benchmark::RegisterBenchmark(
         startBareName,
-        [](benchmark::State& state) { timedStart(state, {"--child=bare"}, bareRss); })
+        [](benchmark::State& state) {
+            if (desktopSize.empty()) {
+                state.SkipWithError("no desktop window size");
+                return;
+            }
+            timedStart(state, startBareName, {"--child=bare", desktopSize});
+        })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(startVelomarName,
-                                 [](benchmark::State& state) {
-                                     timedStart(state, {"--child=velomar", "--show"}, velomarRss);
-                                 })
+    benchmark::RegisterBenchmark(
+        startEmptyName,
+        [](benchmark::State& state) { timedStart(state, startEmptyName, {"--child=empty"}); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(sleepName,
+    benchmark::RegisterBenchmark(sleepName.c_str(),
                                  [](benchmark::State& state) {
                                      for (auto _ : state)
                                          std::this_thread::sleep_for(mandatedHideWaits);
@@ -393,19 +675,39 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 
-    const double rssBare = medianOf(bareRss);
-    const double rssVelomar = medianOf(velomarRss);
-    std::printf("\n%-16s %12s %8s\n", "app", "ratio", "goal");
-    std::printf("%-16s %11.2fx %8s\n", "start/time",
-                reporter.ratio(startVelomarName, startBareName), "<= 1.5x");
-    std::printf("%-16s %11.2fx %8s   (%.0f kB / %.0f kB)\n", "start/rss",
-                rssBare > 0 ? rssVelomar / rssBare : 0.0, "<= 1.5x", rssVelomar, rssBare);
-    std::printf("%-16s %11.2fx %8s   (median show %.1f ms, %d failed moves)\n", "hide/panel",
-                reporter.ratio(hideName, sleepName), "<= 1.5x", median(measured.shows) * 1e3,
-                measured.failedMoves);
-    std::printf("%-16s %12ld %8s   (wake-ups in 10 s)\n", "idle/closed",
+    const double rssVelomar = medianOf(rss[startVelomarName]);
+    const double rssBare = medianOf(rss[startBareName]);
+    const double rssEmpty = medianOf(rss[startEmptyName]);
+    char note[160];
+    std::printf("\n%-28s %9s %9s\n", "app", "ratio", "goal");
+    std::snprintf(note, sizeof note, "(beside Qt drawing the same: desktop %s and the popup)",
+                  desktopSize.c_str());
+    printRatio("start/time", reporter.ratio(startVelomarName, startBareName), "<= 1.5x", note);
+    std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssBare);
+    printRatio("start/rss", rssBare > 0 ? rssVelomar / rssBare : 0.0, "<= 1.5x", note);
+    printRatio("start/time-empty-window", reporter.ratio(startVelomarName, startEmptyName), "",
+               "(beside Qt showing one empty panel-sized window)");
+    std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssEmpty);
+    printRatio("start/rss-empty-window", rssEmpty > 0 ? rssVelomar / rssEmpty : 0.0, "", note);
+    std::snprintf(note, sizeof note, "(median show %.1f ms, %d failed moves)",
+                  median(measured.shows) * 1e3, measured.failedMoves);
+    printRatio("hide/panel", reporter.ratio(hideName, sleepName), "<= 1.5x", note);
+    std::printf("%-28s %9ld %9s   (wake-ups in 10 s)\n", "idle/closed",
                 measured.idleClosed.value_or(-1), "0");
-    std::printf("%-16s %12ld %8s   (wake-ups in 10 s)\n", "idle/open",
+    std::printf("%-28s %9ld %9s   (wake-ups in 10 s)\n", "idle/open",
                 measured.idleOpen.value_or(-1), "10");
+    const std::string large = "/" + std::to_string(largeItemCount);
+    const std::vector<std::pair<std::string, std::string>> phases = {
+        {"start", "start"},
+        {"rescan", "rescan" + large},
+        {"keystroke", "keystroke" + large},
+        {"hide", "hide"}};
+    for (const auto& [phase, row] : phases) {
+        const Stretches& measuredPhase = stretches[phase];
+        std::printf("%-28s %6.1f ms %6s ms   (median of %zu; thread CPU %.1f ms)\n",
+                    ("main-thread/" + row).c_str(), median(measuredPhase.wall),
+                    ("<= " + std::to_string(frame.count())).c_str(), measuredPhase.wall.size(),
+                    median(measuredPhase.cpu));
+    }
     return 0;
 }

@@ -1,9 +1,9 @@
 // Icon moves on the simulated desktop in real time. A confirmed hide or show has to
-// wait 60 ms by design (20 ms before the first pick-up check, 40 ms before the first
-// confirmation check); everything else — deliveries through the event taps, window
-// list reads, geometry, the record file — is overhead measured against a plain 60 ms
-// sleep in the same run.
+// wait `mandatedMoveWait` by design (one pick-up poll, then one confirmation poll);
+// everything else — deliveries through the event taps, window list reads, geometry, the
+// record file — is overhead measured against a plain sleep of that long in the same run.
 
+#include "MandatedWaits.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
 #include "discovery/DiscoveredItem.h"
@@ -30,7 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* sleepName = "sleep/60ms";
+const std::string sleepName = sleepBaselineName(mandatedMoveWait);
 constexpr const char* hideName = "hide/confirmed";
 constexpr const char* showName = "show/confirmed";
 
@@ -103,7 +103,7 @@ public:
 };
 
 void sleepFloor(benchmark::State& state) {
-    for (auto _ : state) std::this_thread::sleep_for(60ms);
+    for (auto _ : state) std::this_thread::sleep_for(mandatedMoveWait);
 }
 
 // Times one direction of the move; the way back runs untimed.
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    benchmark::RegisterBenchmark(sleepName, sleepFloor)
+    benchmark::RegisterBenchmark(sleepName.c_str(), sleepFloor)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
 
     const double hide = reporter.ratio(hideName, sleepName);
     const double show = reporter.ratio(showName, sleepName);
-    std::printf("\n%-16s %12s %8s\n", "move", "/ 60 ms", "goal");
+    const std::string per = "/ " + std::to_string(mandatedMoveWait.count()) + " ms";
+    std::printf("\n%-16s %12s %8s\n", "move", per.c_str(), "goal");
     std::printf("%-16s %11.3fx %8s\n", hideName, hide, "<= 1.5x");
     std::printf("%-16s %11.3fx %8s\n", showName, show, "");
     return 0;

@@ -122,6 +122,7 @@ void settleAndPaint(QWidget& widget) {
 void panelKeystroke(benchmark::State& state, World& world) {
     MenuView view(world.model, world.platform.process);
     view.show();
+    view.focusSearchField();
     settleAndPaint(view);
     QLineEdit* field = view.findChild<QLineEdit*>("searchField");
     bool erase = false;
@@ -149,6 +150,8 @@ void panelOpening(benchmark::State& state, World& world) {
     for (auto _ : state) {
         auto view = std::make_unique<MenuView>(world.model, world.platform.process);
         view->show();
+        // As the popover does when it opens.
+        view->focusSearchField();
         settleAndPaint(*view);
     }
 }

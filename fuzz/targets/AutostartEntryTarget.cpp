@@ -1,3 +1,4 @@
+#include "platform/BundleIdentifier.h"
 #include "platform/SeededRandom.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "targets/FuzzTargets.h"
@@ -13,7 +14,8 @@ void fuzzAutostartEntry(std::string_view bytes) {
         environment.configHome = scratchFolder() / "config";
         environment.executable = "/opt/velomar/bin/velomar";
         environment.launch = [](const std::vector<std::string>&) { return std::nullopt; };
-        return XdgAutostartLoginItems("app.velomar.Velomar", std::move(environment), random);
+        return XdgAutostartLoginItems(std::string(velomarBundleIdentifier), std::move(environment),
+                                      random);
     }();
     const auto path = *service.entryPath();
     std::filesystem::create_directories(path.parent_path());

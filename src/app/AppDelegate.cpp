@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "platform/Image.h"
 #include "settings/VelomarStorage.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {
-        button->setImage(Image{std::string(markImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
+        button->setImage(
+            Image{std::string(velomarMarkImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
         button->setAccessibilityLabel(model_->tr(accessibilityLabelText));
         button->setToolTip(model_->tr(toolTipText));
         button->setAction([weak] {
@@ -100,7 +102,7 @@ void AppDelegate::toggle() {
     if (button == nullptr) return;
     model_->refresh();
     model_->startPermissionMonitoring();
-    showPopover(*button);
+    if (!showPopover(*button)) return;
     application_.activate(/*ignoringOtherApps=*/true);
 }
 
@@ -119,7 +121,12 @@ void AppDelegate::popoverDidClose() {
     if (model_) model_->stopPermissionMonitoring();
 }
 
-void AppDelegate::showPopover(StatusBarButton& button) { popover_->show(button, RectEdge::minY); }
+bool AppDelegate::showPopover(StatusBarButton& button) {
+    popover_->show(button, RectEdge::minY);
+    // Nothing polls for a panel that did not open: it will never close to stop it.
+    if (!popover_->isShown()) model_->stopPermissionMonitoring();
+    return popover_->isShown();
+}
 
 Task<void> AppDelegate::changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                          MenuModel::VisibilityCompletion done) {

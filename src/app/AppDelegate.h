@@ -4,6 +4,7 @@
 #include "menubar/MenuBar.h"
 #include "menubar/MenuBarItem.h"
 #include "model/MenuModel.h"
+#include "model/PanelSize.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "platform/StatusBar.h"
@@ -30,9 +31,7 @@ class VelomarStorage;
 // answers `notReadyMessage`).
 class AppDelegate final : public ApplicationDelegate, public PopoverDelegate {
 public:
-    static constexpr Size panelSize{380, 540};
     static constexpr Size statusImageSize{20, 20};
-    static constexpr std::string_view markImageName = "velomar:mark";
     static constexpr std::string_view showOption = "--show";
     // Between a finished move and showing the panel again, so the menu bar settles.
     static constexpr Duration reshowDelay = std::chrono::milliseconds(150);
@@ -67,7 +66,8 @@ private:
     static Task<void> changeVisibility(Weak weak, MenuBarItem item, bool hide,
                                        MenuModel::VisibilityCompletion done);
     StatusBarButton* button() const;
-    void showPopover(StatusBarButton& button);
+    // Answers whether the popover is shown; the permission poll runs only if it is.
+    bool showPopover(StatusBarButton& button);
 
     Platform& platform_;
     MenuBar& menuBar_;

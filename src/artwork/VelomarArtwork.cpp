@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,10 +64,22 @@ public:
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pixmap(size);
+        // Kept, as Qt keeps the pixmaps of its own icons: every panel draws the same one.
+        const QString cacheKey =
+            QStringLiteral("%1/%2x%3/%4")
+                .arg(key())
+                .arg(size.width())
+                .arg(size.height())
+                .arg(appIcon_ ? 0 : QGuiApplication::palette().color(QPalette::WindowText).rgba());
+        QPixmap pixmap;
+        if (QPixmapCache::find(cacheKey, &pixmap)) return pixmap;
+        pixmap = QPixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        QPixmapCache::insert(cacheKey, pixmap);
         return pixmap;
     }
 

@@ -9,6 +9,7 @@
 #include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopWindow.h"
 #include "platform/Accessibility.h"
+#include "platform/Image.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/VirtualTime.h"
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
     // Velomar's own icon, as the application puts it there.
     auto own = desktop.platform().statusBar.createStatusItem(squareStatusItemLength);
     if (own && own->button())
-        own->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true, {}, nullptr});
+        own->button()->setImage(
+            Image{std::string(velomarMarkImageName), Size{20, 20}, true, {}, nullptr});
 
     desktop::DesktopWindow window(desktop);
     window.fitTo(fit);

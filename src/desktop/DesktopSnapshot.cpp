@@ -1,6 +1,7 @@
 #include "desktop/DesktopSnapshot.h"
 
 #include "discovery/ScreenGeometry.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 

@@ -33,6 +33,4 @@ struct DesktopSnapshot {
 // Whether a status window is Velomar's own icon: an own item showing the mark.
 bool showsVelomarMark(const sim::StatusWindowContent& item);
 
-inline constexpr const char* velomarMarkImageName = "velomar:mark";
-
 }  // namespace velomar::desktop

@@ -2,14 +2,17 @@
 
 #include "artwork/IconThemes.h"
 
+#include "desktop/DesktopAccessibility.h"
 #include "desktop/MarkPainter.h"
 #include "platform/sim/SimDesktop.h"
 
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -50,6 +53,8 @@ const char* const menuTitles[] = {"Finder", "File", "Edit", "View", "Go", "Windo
 
 DesktopView::DesktopView(sim::SimDesktop& desktop, QWidget* parent)
     : QWidget(parent), desktop_(desktop) {
+    // Before anything asks for the view's accessible interface (setting its name does).
+    installDesktopAccessibility();
     setObjectName(QStringLiteral("desktopView"));
     setAccessibleName(QStringLiteral("Simulated desktop"));
     setMouseTracking(false);
@@ -57,6 +62,19 @@ DesktopView::DesktopView(sim::SimDesktop& desktop, QWidget* parent)
 }
 
 QColor DesktopView::barTextColor() { return QColor(255, 255, 255, 235); }
+
+QLinearGradient DesktopView::wallpaper(const QRectF& area, int index) {
+    QLinearGradient gradient(area.topLeft(), area.bottomRight());
+    if (index == 0) {
+        gradient.setColorAt(0, QColor(0x1d, 0x3b, 0x6e));
+        gradient.setColorAt(0.55, QColor(0x5b, 0x3f, 0x8c));
+        gradient.setColorAt(1, QColor(0xc2, 0x6a, 0x6e));
+    } else {
+        gradient.setColorAt(0, QColor(0x13, 0x4e, 0x5e));
+        gradient.setColorAt(1, QColor(0x71, 0xb2, 0x80));
+    }
+    return gradient;
+}
 
 void DesktopView::refresh() {
     snapshot_ = DesktopSnapshot::read(desktop_);
@@ -68,6 +86,28 @@ void DesktopView::refresh() {
         updateGeometry();
     }
     update();
+    emit refreshed();
+}
+
+void DesktopView::press(WindowID window) {
+    if (const auto* item = snapshot_.item(window)) {
+        click(*item);
+        refresh();
+    }
+}
+
+bool DesktopView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto* item = snapshot_.itemAt(mapping_.toDesktop(help->pos()));
+    if (item == nullptr || item->toolTip.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), QString::fromStdString(item->toolTip), this,
+                       mapping_.toView(item->window.frame).toAlignedRect());
+    return true;
 }
 
 void DesktopView::setScale(double scale) {
@@ -127,16 +167,7 @@ void DesktopView::paintEvent(QPaintEvent*) {
 
 void DesktopView::paintScreen(QPainter& p, const Rect& screen, int index) const {
     const QRectF r = mapping_.toView(screen);
-    QLinearGradient wallpaper(r.topLeft(), r.bottomRight());
-    if (index == 0) {
-        wallpaper.setColorAt(0, QColor(0x1d, 0x3b, 0x6e));
-        wallpaper.setColorAt(0.55, QColor(0x5b, 0x3f, 0x8c));
-        wallpaper.setColorAt(1, QColor(0xc2, 0x6a, 0x6e));
-    } else {
-        wallpaper.setColorAt(0, QColor(0x13, 0x4e, 0x5e));
-        wallpaper.setColorAt(1, QColor(0x71, 0xb2, 0x80));
-    }
-    p.fillRect(r, wallpaper);
+    p.fillRect(r, wallpaper(r, index));
 
     const double height = snapshot_.menuBarHeights[static_cast<std::size_t>(index)];
     const QRectF bar(r.left(), r.top(), r.width(), height * mapping_.scale());

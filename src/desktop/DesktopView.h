@@ -3,6 +3,7 @@
 #include "desktop/DesktopMapping.h"
 #include "desktop/DesktopSnapshot.h"
 
+#include <QLinearGradient>
 #include <QWidget>
 
 #include <optional>
@@ -17,7 +18,9 @@ namespace velomar::desktop {
 // status windows where the window server has them, the camera housings and an
 // open status item menu. Clicks go where they would on a Mac: Velomar's icon runs
 // its action, another icon opens its menu, a Command-drag (Ctrl or Meta here)
-// picks an icon up and drops it, moved by the desktop's own physics.
+// picks an icon up and drops it, moved by the desktop's own physics. A pointer
+// resting on an icon shows the tool tip its application set, and a screen reader
+// finds the icons in the menu bar by the label their application set.
 class DesktopView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
 
     // Reads the desktop again and repaints.
     void refresh();
+    // Clicks the status window `window`, as a person would; nothing when it is gone.
+    void press(WindowID window);
     // Draws at `scale` view pixels per point (1: full size).
     void setScale(double scale);
 
@@ -38,8 +43,15 @@ public:
 
     // The colour of the menu bar's text and template images.
     static QColor barTextColor();
+    // The wallpaper of the screen at `index` (the first or another), over `area`.
+    static QLinearGradient wallpaper(const QRectF& area, int index);
+
+signals:
+    // The desktop was read again: what the view shows may have changed.
+    void refreshed();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

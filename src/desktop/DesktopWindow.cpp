@@ -3,6 +3,7 @@
 #include "desktop/AccessibilitySettingsWindow.h"
 #include "desktop/DesktopMenu.h"
 #include "desktop/DesktopView.h"
+#include "discovery/ScreenGeometry.h"
 #include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/sim/SimDesktop.h"
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <vector>
 
 namespace velomar::desktop {
@@ -56,7 +58,21 @@ std::optional<QRect> DesktopWindow::globalRectOf(const StatusBarButton& button) 
     const std::vector<Screen> screens = desktop_.platform().screens.screens();
     if (!frame || screens.empty()) return std::nullopt;
     const double top = screens.front().frame.maxY();
-    return globalRectOf(Rect{frame->minX(), top - frame->maxY(), frame->width(), frame->height()});
+    const Rect drawn{frame->minX(), top - frame->maxY(), frame->width(), frame->height()};
+    const std::vector<Rect> onScreens = ScreenGeometry::of(screens).screens;
+    if (std::none_of(onScreens.begin(), onScreens.end(),
+                     [&](const Rect& screen) { return screen.intersects(drawn); })) {
+        return std::nullopt;
+    }
+    return globalRectOf(drawn);
+}
+
+std::optional<QRect> DesktopWindow::globalMenuBarRect() const {
+    const DesktopSnapshot& snapshot = view_->snapshot();
+    if (snapshot.screens.empty()) return std::nullopt;
+    const Rect& screen = snapshot.screens.front();
+    return globalRectOf(
+        Rect{screen.minX(), screen.minY(), screen.width(), snapshot.menuBarHeights.front()});
 }
 
 void DesktopWindow::fitTo(QSize available) {

@@ -38,8 +38,11 @@ public:
     // pixels, so a popup can be placed under it.
     QRect globalRectOf(const velomar::Rect& windowServerRect) const;
     // Where the window draws a status item button, in global screen pixels; absent
-    // while the button is in no window or no screen is attached.
+    // while the button is in no window or its window is on no screen.
     std::optional<QRect> globalRectOf(const StatusBarButton& button) const;
+    // The menu bar of the screen that holds it (the first), in global screen pixels;
+    // absent without screens.
+    std::optional<QRect> globalMenuBarRect() const;
 
     // Scales the desktop down, never up, so the window fits into `available` pixels.
     void fitTo(QSize available);

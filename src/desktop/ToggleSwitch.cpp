@@ -1,5 +1,7 @@
 #include "desktop/ToggleSwitch.h"
 
+#include "artwork/SwitchPainter.h"
+
 #include <QPainter>
 
 namespace velomar::desktop {
@@ -10,21 +12,16 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QSize ToggleSwitch::sizeHint() const { return {38, 22}; }
+QSize ToggleSwitch::sizeHint() const { return SwitchPainter::size; }
 
 void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = track.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? QColor(0x0a, 0x84, 0xff) : QColor(0x8e, 0x8e, 0x93, 0x90));
-    p.drawRoundedRect(track, radius, radius);
-    const double knob = track.height() - 4;
-    const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    SwitchPainter::paint(p, track, isChecked(),
+                         isChecked() ? QColor(0x0a, 0x84, 0xff) : QColor(0x8e, 0x8e, 0x93, 0x90));
     if (hasFocus()) {
+        const double radius = track.height() / 2;
         p.setPen(QPen(palette().highlight(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(track, radius, radius);

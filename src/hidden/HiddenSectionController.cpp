@@ -16,8 +16,6 @@ namespace velomar {
 namespace {
 
 constexpr double minimumSpacerWidth = 10000;
-// The separator and the icon count as one menu bar when their centres are this close.
-constexpr double sameRowTolerance = 5;
 
 std::optional<std::string> message(std::string_view text) { return std::string(text); }
 
@@ -185,8 +183,8 @@ Task<std::optional<std::string>> HiddenSectionController::attempt(bool hidden,
     // Written as what must hold, so that a NaN anywhere refuses rather than passes.
     const bool oneMenuBar =
         boundary && mainWindow && finite(boundary->frame) && finite(mainWindow->frame) &&
-        mainWindow->frame.minX() >= boundary->frame.maxX() - 1 &&
-        std::abs(source->frame.midY() - boundary->frame.midY()) < sameRowTolerance;
+        mainWindow->frame.minX() >= boundary->frame.maxX() - ItemLogic::edgeOverlap &&
+        std::abs(source->frame.midY() - boundary->frame.midY()) < ItemLogic::sameRowTolerance;
     if (!oneMenuBar) co_return message(MoveMessages::notOneMenuBar);
 
     ScreenGeometry geometry = screenGeometry();

@@ -62,7 +62,8 @@ void MoveRecord::write(const std::filesystem::path& path,
         return;
     }
     text.push_back('\n');
-    (void)writeFileAtomically(path, text, random);
+    // Written on the main thread as a move ends: not waiting for the disk.
+    (void)writeFileAtomically(path, text, random, ExistingFile::replace, Durability::cached);
 }
 
 }  // namespace velomar

@@ -1,10 +1,10 @@
 #include "model/MenuModel.h"
 
+#include "model/ScanMerge.h"
 #include "rules/ItemLogic.h"
 #include "settings/IdentitySetFile.h"
 #include "settings/SystemLoginItem.h"
 
-#include <unordered_map>
 #include <utility>
 
 namespace velomar {
@@ -23,15 +23,15 @@ std::string withPrefix(std::string_view prefix, const PlatformError& failure) {
 }  // namespace
 
 MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
-                     bool persistenceEnabled,
-                     std::shared_ptr<LoginItemManaging> loginService,
+                     bool persistenceEnabled, std::shared_ptr<LoginItemManaging> loginService,
                      std::optional<std::filesystem::path> languageURL)
     : platform_(platform),
       menuBar_(menuBar),
       storage_(storage),
       language_(AppLanguage::systemDefault(platform.process.preferredLanguages())),
       persistenceEnabled_(persistenceEnabled),
-      report_(platform.process, platform.codeSigning) {
+      report_(platform.process, platform.codeSigning),
+      mergeQueue_(platform.dispatch.makeSerialQueue(std::string(mergeQueueLabel))) {
     trusted_ = menuBar_.trusted();
     actionRevision_ = newRevision();
 
@@ -68,9 +68,25 @@ void MenuModel::set(T& field, U&& value) {
     changed();
 }
 
+template <typename T, typename U>
+void MenuModel::setListed(T& field, U&& value) {
+    if (field == value) return;
+    field = std::forward<U>(value);
+    visiblePlaces_.reset();
+    changed();
+}
+
+void MenuModel::setItems(std::shared_ptr<const ItemTable> items) {
+    if (items == items_ || items_->items() == items->items()) return;
+    items_ = std::move(items);
+    hiddenFollowsItems_ = false;
+    visiblePlaces_.reset();
+    changed();
+}
+
 void MenuModel::setShowingSettings(bool showing) { set(showingSettings_, showing); }
-void MenuModel::setQuery(std::string query) { set(query_, std::move(query)); }
-void MenuModel::setHiddenOnly(bool hiddenOnly) { set(hiddenOnly_, hiddenOnly); }
+void MenuModel::setQuery(std::string query) { setListed(query_, std::move(query)); }
+void MenuModel::setHiddenOnly(bool hiddenOnly) { setListed(hiddenOnly_, hiddenOnly); }
 void MenuModel::setError(std::optional<std::string> message) { set(error_, std::move(message)); }
 
 Uuid MenuModel::newRevision() { return Uuid::random(platform_.random); }
@@ -82,7 +98,7 @@ void MenuModel::refresh(std::function<void()> after) {
     writePermissionReport();
 
     if (!trusted_) {
-        set(items_, std::vector<MenuBarItem>{});
+        setItems(std::make_shared<const ItemTable>());
         if (after) after();
         return;
     }
@@ -93,24 +109,49 @@ void MenuModel::refresh(std::function<void()> after) {
     kept.insert(recentlyMovedIDs_.begin(), recentlyMovedIDs_.end());
 
     std::weak_ptr<const bool> alive = alive_;
-    menuBar_.scan(items_, [this, alive, kept = std::move(kept),
-                           after = std::move(after)](MenuBar::Scan scan) mutable {
+    menuBar_.scan(items_->items(), [this, alive, kept = std::move(kept),
+                                    after = std::move(after)](MenuBar::Scan scan) mutable {
         if (alive.expired()) return;
-        applyScan(std::move(scan.fresh), std::move(scan.known), kept, after);
+        mergeScan(std::move(scan), std::move(kept), std::move(after));
     });
 }
 
-void MenuModel::applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
-                          const IdentitySet& kept, const std::function<void()>& after) {
-    set(items_, ItemLogic::mergeDiscovered(
-                    fresh, updated, kept,
-                    [](const MenuBarItem& item) -> const std::string& { return item.record.id; },
-                    [this](const MenuBarItem& item) { return menuBar_.isAlive(item); }));
-    IdentitySet hidden;
-    for (const MenuBarItem& item : items_) {
-        if (item.record.possiblyHidden) hidden.insert(item.record.id);
+void MenuModel::mergeScan(MenuBar::Scan scan, IdentitySet kept, std::function<void()> after) {
+    // Only the menu bar can tell whether an item's application still runs, and only on
+    // the main thread; the merge itself is plain data and goes to the queue.
+    const auto probed = [this](std::vector<MenuBarItem> items) {
+        std::vector<ScanMerge::Probed> result;
+        result.reserve(items.size());
+        for (MenuBarItem& item : items) {
+            const bool alive = menuBar_.isAlive(item);
+            result.push_back({std::move(item), alive});
+        }
+        return result;
+    };
+    std::weak_ptr<const bool> alive = alive_;
+    Scheduler* main = &platform_.dispatch.main();
+    mergeQueue_->post([this, alive, main, fresh = probed(std::move(scan.fresh)),
+                       known = probed(std::move(scan.known)), kept = std::move(kept),
+                       before = items_, after = std::move(after)]() mutable {
+        std::shared_ptr<const ItemTable> merged =
+            ScanMerge::merged(std::move(fresh), std::move(known), kept, before);
+        // Both tables go back to the main thread, where the last of them is released.
+        main->post([this, alive, merged = std::move(merged), before = std::move(before),
+                    after = std::move(after)]() mutable {
+            if (alive.expired()) return;
+            applyScan(std::move(merged), after);
+        });
+    });
+}
+
+void MenuModel::applyScan(std::shared_ptr<const ItemTable> merged,
+                          const std::function<void()>& after) {
+    setItems(std::move(merged));
+    // Compared only when it may differ: after new items, or after a move changed it.
+    if (!hiddenFollowsItems_) {
+        setListed(hiddenIDs_, items_->possiblyHidden());
+        hiddenFollowsItems_ = true;
     }
-    set(hiddenIDs_, std::move(hidden));
     recentlyMovedIDs_.clear();
     set(scanning_, false);
     writePermissionReport();
@@ -135,24 +176,17 @@ void MenuModel::permissions() {
 
 // --- Item actions ---------------------------------------------------------------------
 
-std::vector<MenuBarItem> MenuModel::visible() const {
-    std::vector<ItemRecord> records;
-    records.reserve(items_.size());
-    for (const MenuBarItem& item : items_) records.push_back(item.record);
-    std::vector<ItemRecord> shown =
-        ItemLogic::list(records, query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_);
-
-    std::unordered_map<std::string_view, const MenuBarItem*> byID;
-    byID.reserve(items_.size());
-    for (const MenuBarItem& item : items_)
-        byID.try_emplace(item.record.id, &item);  // first wins
-
-    std::vector<MenuBarItem> rows;
-    rows.reserve(shown.size());
-    for (const ItemRecord& record : shown) {
-        if (auto found = byID.find(record.id); found != byID.end()) rows.push_back(*found->second);
+VisibleItems MenuModel::visible() const {
+    // Without items there is nothing to collate: a panel that opens before its first scan
+    // need not load the collation tables for an empty list.
+    if (!visiblePlaces_ && items_->size() == 0) {
+        visiblePlaces_ = std::make_shared<const VisibleItems::Places>();
     }
-    return rows;
+    if (!visiblePlaces_) {
+        visiblePlaces_ = std::make_shared<const VisibleItems::Places>(ItemLogic::listPlaces(
+            items_->records(), query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_));
+    }
+    return VisibleItems(items_, visiblePlaces_);
 }
 
 bool MenuModel::isHidden(const MenuBarItem& item) const {
@@ -214,7 +248,8 @@ void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hid
         } else {
             hidden.erase(id);
         }
-        set(hiddenIDs_, std::move(hidden));
+        setListed(hiddenIDs_, std::move(hidden));
+        hiddenFollowsItems_ = false;
     }
     recentlyMovedIDs_.insert(id);
     set(movingID_, std::nullopt);
@@ -232,7 +267,7 @@ void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hid
 void MenuModel::favorite(const std::string& id) {
     IdentitySet favorites = favorites_;
     if (!favorites.erase(id)) favorites.insert(id);
-    set(favorites_, std::move(favorites));
+    setListed(favorites_, std::move(favorites));
     if (persistenceEnabled_) saveFavorites();
 }
 
@@ -281,8 +316,8 @@ void MenuModel::writePermissionReport() {
     if (!persistenceEnabled_) return;
     PermissionFacts facts;
     facts.trusted = trusted_;
-    facts.discoveredItemCount = items_.size();
-    for (const MenuBarItem& item : items_) {
+    facts.discoveredItemCount = items_->size();
+    for (const MenuBarItem& item : items()) {
         if (menuBar_.isPlaced(item)) ++facts.matchedWindowCount;
     }
     facts.lastAction = lastAction_;

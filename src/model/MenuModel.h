@@ -3,9 +3,11 @@
 #include "menubar/MenuBar.h"
 #include "menubar/MenuBarItem.h"
 #include "model/ChangeSignal.h"
+#include "model/ItemTable.h"
 #include "model/PermissionReport.h"
 #include "model/RepeatingTimer.h"
 #include "model/Uuid.h"
+#include "model/VisibleItems.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/Task.h"
@@ -57,6 +59,7 @@ public:
 
     static constexpr std::string_view favoritesFileName = "favorites.json";
     static constexpr std::string_view languageFileName = "language.json";
+    static constexpr std::string_view mergeQueueLabel = "app.velomar.scan-merge";
     static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
 
     // `platform`, `menuBar` and `storage` must outlive the model. Without a login service the
@@ -80,8 +83,8 @@ public:
     bool showingSettings() const { return showingSettings_; }
     LoginState loginState() const { return loginState_; }
     bool changingLogin() const { return changingLogin_; }
-    // Every item known from the last applied scan, in merge order.
-    const std::vector<MenuBarItem>& items() const { return items_; }
+    // Every item known from the last applied scan, in merge order; one per identity.
+    const std::vector<MenuBarItem>& items() const { return items_->items(); }
     const std::string& query() const { return query_; }
     bool hiddenOnly() const { return hiddenOnly_; }
     bool trusted() const { return trusted_; }
@@ -127,8 +130,10 @@ public:
     void permissions();
 
     // --- Item actions -------------------------------------------------------------------
-    // The rows to show, in order.
-    std::vector<MenuBarItem> visible() const;
+    // The rows to show, in order. Worked out once after each change of what decides it
+    // (the items, the query, the list choice, the hidden set, the favourites) and kept;
+    // the snapshot stays valid after later changes.
+    VisibleItems visible() const;
     bool isHidden(const MenuBarItem& item) const;
     bool hidingActive() const { return !hiddenIDs_.empty(); }
     std::string applicationPath() const;
@@ -151,11 +156,15 @@ public:
 private:
     template <typename T, typename U>
     void set(T& field, U&& value);
+    // The same for a field that decides the visible rows.
+    template <typename T, typename U>
+    void setListed(T& field, U&& value);
+    void setItems(std::shared_ptr<const ItemTable> items);
     void changed() { observers_.notify(); }
 
     Uuid newRevision();
-    void applyScan(std::vector<MenuBarItem> fresh, std::vector<MenuBarItem> updated,
-                   const IdentitySet& kept, const std::function<void()>& after);
+    void mergeScan(MenuBar::Scan scan, IdentitySet kept, std::function<void()> after);
+    void applyScan(std::shared_ptr<const ItemTable> merged, const std::function<void()>& after);
     void finishMove(const Uuid& revision, const std::string& id, bool hide,
                     std::optional<std::string> message);
     void saveFavorites();
@@ -174,7 +183,7 @@ private:
     // Only built when it may be used: with persistence off even working out the
     // default path would create the storage folder.
     std::optional<LanguagePreferences> languagePreferences_;
-    std::vector<MenuBarItem> items_;
+    std::shared_ptr<const ItemTable> items_ = std::make_shared<const ItemTable>();
     std::string query_;
     bool hiddenOnly_ = false;
     bool trusted_ = false;
@@ -182,16 +191,24 @@ private:
     std::optional<std::string> error_;
     IdentitySet favorites_;
     IdentitySet hiddenIDs_;
+    // hiddenIDs_ is the possibly hidden set of items_, as the last scan left it.
+    bool hiddenFollowsItems_ = false;
     std::optional<std::string> movingID_;
     IdentitySet recentlyMovedIDs_;
     // Collation data kept between listings: the panel lists the same items on
-    // every keystroke and redraw. Main thread only, like `visible()` itself.
+    // every keystroke. Main thread only, like `visible()` itself.
     mutable ListingCache listingCache_;
+    // The places of the visible rows in items_; absent until asked for after a change.
+    // ICU's default locale, which the order follows, is fixed for the life of the process.
+    mutable std::shared_ptr<const VisibleItems::Places> visiblePlaces_;
     Uuid actionRevision_;
     std::string lastAction_ = "none";
     bool persistenceEnabled_;
     PermissionReport report_;
     RepeatingTimer permissionTimer_;
+    // Merges large scans off the main thread. Destroying it drops what is pending and
+    // waits for what runs; each answer holds alive_ weakly.
+    std::unique_ptr<Scheduler> mergeQueue_;
 
     // Every closure that may outlive the model holds this weakly and does nothing
     // once it has expired. Last, so it expires first.

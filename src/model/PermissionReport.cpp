@@ -63,8 +63,9 @@ std::optional<PlatformError> PermissionReport::write(const std::filesystem::path
         return PlatformError{failure.id, failure.what()};
     }
     // Atomically like every other file: a full disk or a crash mid-write must not
-    // leave half a report that no JSON reader accepts.
-    return writeFileAtomically(path, bytes, random);
+    // leave half a report that no JSON reader accepts. Not waiting for the disk: the
+    // model rewrites it on the main thread at every scan and action.
+    return writeFileAtomically(path, bytes, random, ExistingFile::replace, Durability::cached);
 }
 
 std::string PermissionReport::hex(const Bytes& bytes) {

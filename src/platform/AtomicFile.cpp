@@ -114,7 +114,7 @@ void removeAbandonedTemporaries(const std::filesystem::path& path) {
 
 std::optional<PlatformError> writeFileAtomically(const std::filesystem::path& path,
                                                  std::string_view contents, Random& random,
-                                                 ExistingFile existing) {
+                                                 ExistingFile existing, Durability durability) {
     using atomic_file_seam::Step;
     std::filesystem::path temporary;
     int fd = openTemporary(path, random, temporary);
@@ -124,7 +124,7 @@ std::optional<PlatformError> writeFileAtomically(const std::filesystem::path& pa
     if (!failure) {
         if (const int injected = seam(Step::flush, temporary)) {
             failure = errorFromErrno(injected);
-        } else if (::fsync(fd) != 0) {
+        } else if (durability == Durability::durable && ::fsync(fd) != 0) {
             failure = errorFromErrno(errno);
         }
     }
@@ -140,7 +140,7 @@ std::optional<PlatformError> writeFileAtomically(const std::filesystem::path& pa
         ::unlink(temporary.c_str());
         return failure;
     }
-    syncFolder(path.parent_path());
+    if (durability == Durability::durable) syncFolder(path.parent_path());
     removeAbandonedTemporaries(path);
     return std::nullopt;
 }

@@ -17,9 +17,22 @@ enum class ExistingFile {
     keep,
 };
 
+// Whether a write waits for the disk.
+enum class Durability {
+    // The bytes are flushed to disk before the rename, and the rename itself after it:
+    // the new file survives a power cut that comes after the call.
+    durable,
+    // Left to the system's cache: a reader still sees the old file or the whole new
+    // one, but a power cut soon after may bring back the old one. For diagnostics that
+    // are rewritten often, from the main thread, where a flush to a busy disk would
+    // hold up everything the user sees.
+    cached,
+};
+
 // Replaces the file at `path` with `contents` so that a reader sees either the old
 // file or the whole new one: the bytes go to a temporary file in the same folder,
-// are flushed to disk, and the temporary file is renamed over the old one.
+// are flushed (to disk unless the write is `cached`), and the temporary file is
+// renamed over the old one.
 // The temporary file's name is drawn from `random`. Absent on success. On failure
 // the old file is untouched, no temporary file is left behind, and the error
 // carries the system's description. A successful write also removes the temporary
@@ -28,14 +41,15 @@ enum class ExistingFile {
 // each replace the file whole, the last rename wins.
 std::optional<PlatformError> writeFileAtomically(const std::filesystem::path& path,
                                                  std::string_view contents, Random& random,
-                                                 ExistingFile existing = ExistingFile::replace);
+                                                 ExistingFile existing = ExistingFile::replace,
+                                                 Durability durability = Durability::durable);
 
 // The one seam for tests of what no real condition can bring about on demand: a
 // flush or a rename that fails, or the process dying between the two.
 namespace atomic_file_seam {
 
 enum class Step {
-    flush,   // the temporary file is written, its flush comes next
+    flush,   // the temporary file is written, its flush comes next (a cached write's too)
     rename,  // the temporary file is flushed and closed, the rename comes next
 };
 

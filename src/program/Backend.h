@@ -29,6 +29,10 @@ public:
     // The button of Velomar's own status item in global screen pixels, for the panel
     // to hang under; absent when the button has no place on any screen.
     virtual std::optional<QRect> anchorOf(const StatusBarButton& button) const = 0;
+    // The menu bar of the screen that holds it, in global screen pixels: without a place
+    // for the button, the panel opens at its right end. Absent: the top of Qt's primary
+    // screen stands for it.
+    virtual std::optional<QRect> menuBarRect() const { return std::nullopt; }
     // Velomar's own status item's button, once launched (null: none). Where a
     // backend opens other items' menus itself, it opens them there.
     virtual void setOwnButton(const StatusBarButton* /*button*/) {}

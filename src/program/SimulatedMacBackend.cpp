@@ -41,4 +41,8 @@ std::optional<QRect> SimulatedMacBackend::anchorOf(const StatusBarButton& button
     return window_.globalRectOf(button);
 }
 
+std::optional<QRect> SimulatedMacBackend::menuBarRect() const {
+    return window_.globalMenuBarRect();
+}
+
 }  // namespace velomar

@@ -30,6 +30,7 @@ public:
     Platform& platform() override { return platform_; }
     MenuBar& menuBar() override { return menuBar_; }
     std::optional<QRect> anchorOf(const StatusBarButton& button) const override;
+    std::optional<QRect> menuBarRect() const override;
 
 private:
     sim::RealTimeClock clock_;

@@ -5,6 +5,7 @@
 #include "app/qt/QtApplication.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TerminationSignals.h"
+#include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
@@ -72,6 +73,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     // own options (-platform, -style, ...) are ignored like any other argument.
     int qtArgc = 1;
     QApplication qtApplication(qtArgc, argv);
+    if (hooks.started) hooks.started();
     QApplication::setApplicationName("velomar");
     // The panel is the only window; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -105,7 +107,7 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     SystemRandom random;
     LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
     const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
-    XdgAutostartLoginItems loginItems(LinuxProcessEnvironment::bundleIdentifierValue,
+    XdgAutostartLoginItems loginItems(std::string(velomarBundleIdentifier),
                                       XdgAutostartLoginItems::currentEnvironment(variables),
                                       random);
     VelomarStorage storage(process, random);
@@ -128,7 +130,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
                 auto* view = new PanelView(model, platform.process, parent);
                 view->setQuitHandler([&application] { application.terminate(); });
                 return PopoverContent{view, [view] { view->focusSearchField(); }};
-            });
+            },
+            [&backend] { return backend->menuBarRect(); });
         PopoverWindow& popover = *owned;
         delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
                                                  application, std::move(owned));

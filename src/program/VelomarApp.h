@@ -23,6 +23,8 @@ class VelomarApp {
 public:
     // Ways in for programs that measure the application as it really runs.
     struct Hooks {
+        // As soon as Qt's application object exists, before anything of Velomar's.
+        std::function<void()> started;
         // Right after launch finished, before the event loop starts.
         std::function<void(AppDelegate&, QtMainScheduler&, PopoverWindow&)> launched;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BundleIdentifier.h"
+
 #include <string_view>
 
 namespace velomar {
@@ -8,8 +10,6 @@ namespace velomar {
 // trailing dot). Whatever we ship under must start with it, or our own status items would turn up
 // in our own list.
 inline constexpr std::string_view ownBundleIdentifierPrefix = "app.velomar.";
-
-// Used for the storage folder when the bundle reports no identifier.
-inline constexpr std::string_view fallbackBundleIdentifier = "app.velomar.Velomar";
+static_assert(velomarBundleIdentifier.starts_with(ownBundleIdentifierPrefix));
 
 }  // namespace velomar

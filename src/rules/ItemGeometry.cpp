@@ -12,9 +12,6 @@ namespace {
 constexpr double windowCentreToleranceX = 3;
 constexpr double windowCentreToleranceY = 4;
 constexpr double windowSizeTolerance = 24;
-// How far a moved icon may sit from the separator's row, and how much it may overlap it.
-constexpr double sameRowTolerance = 5;
-constexpr double edgeOverlap = 1;
 
 bool hasArea(const Rect& rect) { return rect.width() > 0 && rect.height() > 0; }
 

@@ -88,32 +88,45 @@ std::vector<ItemRecord> searchAndOrder(std::span<const ItemRecord* const> candid
 
 // --- With a memo ---------------------------------------------------------------------------
 
-// The records `keep(index)` accepts, picked from the cache's display order of all the records.
+// The places of the records `keep(index)` accepts, picked from the cache's display order of all
+// the records.
 template <typename Keep>
-std::vector<ItemRecord> picked(const std::vector<ItemRecord>& records, ListingCache& cache,
-                               Keep keep) {
+std::vector<std::uint32_t> picked(std::size_t count, ListingCache& cache, Keep keep) {
     std::vector<std::uint32_t> chosen;
-    chosen.reserve(records.size());
+    chosen.reserve(count);
     for (const std::uint32_t index : cache.order()) {
         if (keep(index)) chosen.push_back(index);
     }
-    std::vector<ItemRecord> result;
-    result.reserve(chosen.size());
-    for (const std::uint32_t index : chosen) result.push_back(records[index]);
-    return result;
+    return chosen;
 }
 
 // `query` is already trimmed; `keep` makes the cheaper choices before the search.
 template <typename Keep>
-std::vector<ItemRecord> pickedAndSearched(const std::vector<ItemRecord>& records,
-                                          std::string_view query, ListingCache& cache, Keep keep) {
-    if (query.empty()) return picked(records, cache, keep);
+std::vector<std::uint32_t> pickedAndSearched(std::span<const ItemRecord* const> records,
+                                             std::string_view query, ListingCache& cache,
+                                             Keep keep) {
+    if (query.empty()) return picked(records.size(), cache, keep);
     TextSearch search(query, cache.primaryWeights());
-    return picked(records, cache, [&](std::uint32_t index) {
-        const ItemRecord& record = records[index];
+    return picked(records.size(), cache, [&](std::uint32_t index) {
+        const ItemRecord& record = *records[index];
         return keep(index) &&
                search.foundIn(cache.weights(index), record.application, record.title);
     });
+}
+
+std::vector<const ItemRecord*> borrowed(const std::vector<ItemRecord>& records) {
+    std::vector<const ItemRecord*> pointers;
+    pointers.reserve(records.size());
+    for (const ItemRecord& record : records) pointers.push_back(&record);
+    return pointers;
+}
+
+std::vector<ItemRecord> copied(const std::vector<ItemRecord>& records,
+                               const std::vector<std::uint32_t>& places) {
+    std::vector<ItemRecord> result;
+    result.reserve(places.size());
+    for (const std::uint32_t index : places) result.push_back(records[index]);
+    return result;
 }
 
 }  // namespace
@@ -129,10 +142,13 @@ std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::st
 std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::string_view query,
                                  bool hiddenOnly, const IdentitySet& favorites,
                                  ListingCache& cache) {
-    cache.update(records, favorites);
-    return pickedAndSearched(records, TextSearch::trimmed(query), cache, [&](std::uint32_t index) {
-        return !hiddenOnly || records[index].possiblyHidden;
-    });
+    const std::vector<const ItemRecord*> pointers = borrowed(records);
+    cache.update(pointers, favorites);
+    return copied(
+        records,
+        pickedAndSearched(pointers, TextSearch::trimmed(query), cache, [&](std::uint32_t index) {
+            return !hiddenOnly || records[index].possiblyHidden;
+        }));
 }
 
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
@@ -157,6 +173,14 @@ std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
                              bool hiddenOnly, const IdentitySet& hiddenIDs,
                              const IdentitySet& favorites, ListingCache& cache) {
+    return copied(records,
+                  listPlaces(borrowed(records), query, hiddenOnly, hiddenIDs, favorites, cache));
+}
+
+std::vector<std::uint32_t> listPlaces(std::span<const ItemRecord* const> records,
+                                      std::string_view query, bool hiddenOnly,
+                                      const IdentitySet& hiddenIDs, const IdentitySet& favorites,
+                                      ListingCache& cache) {
     const std::string_view trimmed = TextSearch::trimmed(query);
     cache.update(records, favorites);
     // A search covers visible and hidden items together, whatever the list choice.
@@ -164,7 +188,7 @@ std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string
         return pickedAndSearched(records, trimmed, cache, [](std::uint32_t) { return true; });
     }
     cache.updateHidden(hiddenIDs);
-    return picked(records, cache,
+    return picked(records.size(), cache,
                   [&](std::uint32_t index) { return cache.hidden(index) == hiddenOnly; });
 }
 

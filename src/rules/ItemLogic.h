@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,12 @@ std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string
 std::vector<ItemRecord> list(const std::vector<ItemRecord>& records, std::string_view query,
                              bool hiddenOnly, const IdentitySet& hiddenIDs,
                              const IdentitySet& favorites, ListingCache& cache);
+// The same listing for a caller that keeps its records inside items of its own: `records` points
+// at them, and the result holds the places in `records` of the records listed, in display order.
+std::vector<std::uint32_t> listPlaces(std::span<const ItemRecord* const> records,
+                                      std::string_view query, bool hiddenOnly,
+                                      const IdentitySet& hiddenIDs, const IdentitySet& favorites,
+                                      ListingCache& cache);
 
 // Search and order: keeps the records that match the trimmed query (application + " " + title,
 // case-, diacritic-insensitive and locale-aware) and, with `hiddenOnly`, are possiblyHidden; then
@@ -55,27 +62,31 @@ std::vector<ItemRecord> filtered(const std::vector<ItemRecord>& records, std::st
 // only while its identity is in `hiddenIDs` and it is alive, and the first cached item of an
 // identity wins. `isAlive` is asked about a cached item only once its identity has passed.
 // The result is in first-seen order (cached survivors, then new fresh items); callers that need
-// display order go through list().
+// display order go through list(). The items are moved into the result: pass the lists as
+// rvalues when they are not needed afterwards.
 //
 // `id(item)` yields the identity (anything convertible to std::string_view); `isAlive(item)` a
-// bool. Item needs only to be copy-constructible.
+// bool. Item needs only to be movable.
 template <typename Item, typename IdFn, typename AliveFn>
-std::vector<Item> mergeDiscovered(const std::vector<Item>& fresh, const std::vector<Item>& cached,
+std::vector<Item> mergeDiscovered(std::vector<Item> fresh, std::vector<Item> cached,
                                   const IdentitySet& hiddenIDs, IdFn id, AliveFn isAlive) {
-    std::vector<const Item*> slots;
-    std::unordered_map<std::string, std::size_t> slotOf;
+    // An identity the item holds is looked up in place; one made on the fly is kept.
+    using Identity = std::conditional_t<std::is_lvalue_reference_v<decltype(id(fresh.front()))>,
+                                        std::string_view, std::string>;
+    std::vector<Item*> slots;
+    std::unordered_map<Identity, std::size_t> slotOf;
     slots.reserve(fresh.size() + cached.size());
     slotOf.reserve(fresh.size() + cached.size());
 
-    for (const Item& item : cached) {
-        std::string identity(std::string_view(id(item)));
-        if (!hiddenIDs.contains(identity) || !isAlive(item)) continue;
+    for (Item& item : cached) {
+        Identity identity(std::string_view(id(item)));
+        if (!hiddenIDs.contains(std::string_view(identity)) || !isAlive(item)) continue;
         if (slotOf.try_emplace(std::move(identity), slots.size()).second) slots.push_back(&item);
     }
-    for (const Item& item : fresh) {
+    for (Item& item : fresh) {
         if (!isAlive(item)) continue;
         auto [it, inserted] =
-            slotOf.try_emplace(std::string(std::string_view(id(item))), slots.size());
+            slotOf.try_emplace(Identity(std::string_view(id(item))), slots.size());
         if (inserted) {
             slots.push_back(&item);
         } else {
@@ -83,9 +94,10 @@ std::vector<Item> mergeDiscovered(const std::vector<Item>& fresh, const std::vec
         }
     }
 
+    // Each item sits in one slot at most, so none is moved twice.
     std::vector<Item> merged;
     merged.reserve(slots.size());
-    for (const Item* item : slots) merged.push_back(*item);
+    for (Item* item : slots) merged.push_back(std::move(*item));
     return merged;
 }
 
@@ -99,6 +111,14 @@ bool possiblyHidden(const std::optional<Rect>& frame, std::span<const Rect> scre
 bool matchesStatusWindow(const std::optional<Rect>& itemFrame, const Rect& windowFrame,
                          ProcessID windowPID, ProcessID ownerPID,
                          const std::set<ProcessID>& hostPIDs, std::int64_t layer);
+
+// Points by which the vertical centres of an icon and the separator may differ while both
+// still sit in one menu bar row. The mover refuses to start a move that fails this test
+// and confirms a finished one by it, so both read it from here.
+inline constexpr double sameRowTolerance = 5;
+// Points by which a moved icon may overlap the separator or our own icon and still count
+// as beside it; the mover's test that our icon is right of the separator allows the same.
+inline constexpr double edgeOverlap = 1;
 
 // True when an icon move can be counted as done. `frame` is the icon's current window frame,
 // `boundary` the separator's frame, `hidden` whether the move was a hide; `mainFrame` (our own

@@ -46,7 +46,8 @@ bool ListingCache::same(const Slot& slot, const ItemRecord& record) const {
            slot.title == record.title;
 }
 
-void ListingCache::update(const std::vector<ItemRecord>& records, const IdentitySet& favorites) {
+void ListingCache::update(std::span<const ItemRecord* const> records,
+                          const IdentitySet& favorites) {
     const icu::Locale locale = collationLocale();
     if (!sortKeys_ || locale != locale_) startLocale(locale);
 
@@ -58,7 +59,7 @@ void ListingCache::update(const std::vector<ItemRecord>& records, const Identity
 
     bool unchanged = records.size() == slots_.size();
     for (std::size_t i = 0; unchanged && i < records.size(); ++i) {
-        unchanged = same(slots_[i], records[i]);
+        unchanged = same(slots_[i], *records[i]);
     }
     if (unchanged) return;
     rebuildSlots(records);
@@ -67,7 +68,7 @@ void ListingCache::update(const std::vector<ItemRecord>& records, const Identity
     if (names_.size() > 2 * slots_.size() + 64) dropUnusedNames();
 }
 
-void ListingCache::rebuildSlots(const std::vector<ItemRecord>& records) {
+void ListingCache::rebuildSlots(std::span<const ItemRecord* const> records) {
     // A record keeps its slot when it stays in place; when records come and go around it, it is
     // found again by its id.
     std::vector<Slot> old = std::move(slots_);
@@ -75,7 +76,7 @@ void ListingCache::rebuildSlots(const std::vector<ItemRecord>& records) {
     std::vector<bool> taken(old.size(), false);
     std::unordered_map<std::string_view, std::uint32_t> byID;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i < old.size() && same(old[i], records[i])) {
+        if (i < old.size() && same(old[i], *records[i])) {
             source[i] = std::uint32_t(i);
             taken[i] = true;
         }
@@ -86,10 +87,10 @@ void ListingCache::rebuildSlots(const std::vector<ItemRecord>& records) {
             byID.reserve(old.size());
             for (std::uint32_t j = 0; j < old.size(); ++j) byID.try_emplace(old[j].id, j);
         }
-        const auto found = byID.find(records[i].id);
+        const auto found = byID.find(records[i]->id);
         if (found == byID.end()) continue;
         const std::uint32_t j = found->second;
-        if (!taken[j] && same(old[j], records[i])) {
+        if (!taken[j] && same(old[j], *records[i])) {
             source[i] = j;
             taken[j] = true;
         }
@@ -103,7 +104,7 @@ void ListingCache::rebuildSlots(const std::vector<ItemRecord>& records) {
             slots_.push_back(std::move(old[source[i]]));
             continue;
         }
-        const ItemRecord& record = records[i];
+        const ItemRecord& record = *records[i];
         Slot& slot = slots_.emplace_back();
         slot.id = record.id;
         slot.application = record.application;

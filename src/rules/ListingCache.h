@@ -39,7 +39,7 @@ public:
 
     // Brings the memo in line with `records` and `favorites` under ICU's current default locale.
     // The indices below refer to `records` until the next update().
-    void update(const std::vector<ItemRecord>& records, const IdentitySet& favorites);
+    void update(std::span<const ItemRecord* const> records, const IdentitySet& favorites);
 
     // Takes the hidden set for hidden(). The memberships are worked out again only when the set
     // differs from the previous one given.
@@ -67,7 +67,7 @@ private:
 
     void startLocale(const icu::Locale& locale);
     bool same(const Slot& slot, const ItemRecord& record) const;
-    void rebuildSlots(const std::vector<ItemRecord>& records);
+    void rebuildSlots(std::span<const ItemRecord* const> records);
     std::uint32_t nameIndex(std::string_view name);
     void dropUnusedNames();
     void makeOrder();

@@ -1,7 +1,7 @@
 #include "settings/VelomarStorage.h"
 
 #include "platform/AtomicFile.h"
-#include "rules/BundleIdentity.h"
+#include "platform/BundleIdentifier.h"
 #include "settings/FileContents.h"
 
 #include <optional>
@@ -35,7 +35,7 @@ const std::filesystem::path& VelomarStorage::directory() const {
 std::filesystem::path VelomarStorage::locateDirectory() const {
     std::optional<std::string> identifier = process_.bundleIdentifier();
     std::string folderName =
-        identifier && !identifier->empty() ? *identifier : std::string(fallbackBundleIdentifier);
+        identifier && !identifier->empty() ? *identifier : std::string(velomarBundleIdentifier);
 
     // Without an Application Support folder the files stay next to the bundle,
     // where earlier installations kept them, rather than somewhere shared.

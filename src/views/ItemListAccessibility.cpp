@@ -40,7 +40,7 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override;
     void doAction(const QString& name) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -67,9 +67,10 @@ public:
         if (!view_) return std::nullopt;
         return view_->listModel().rowOf(id_);
     }
-    const RowValues* values() const {
+    std::optional<RowValues> values() const {
         const std::optional<int> at = row();
-        return at ? &view_->listModel().row(*at) : nullptr;
+        if (!at) return std::nullopt;
+        return view_->listModel().row(*at);
     }
 
     bool isValid() const override { return row().has_value(); }
@@ -98,7 +99,7 @@ public:
         return nullptr;
     }
     QString text(QAccessible::Text t) const override {
-        const RowValues* values = this->values();
+        const std::optional<RowValues> values = this->values();
         if (!values || t != QAccessible::Name) return {};
         return q(values->item.record.application) + QStringLiteral(", ") +
                q(values->item.record.title);
@@ -120,7 +121,11 @@ public:
             return state;
         }
         state.focusable = true;
-        state.focused = view_->hasFocus() && view_->currentIndex().row() == *at;
+        state.selectable = true;
+        // The highlighted row is the one Return opens, also while the keyboard stays in
+        // the search field.
+        state.selected = view_->showsHighlight(*at);
+        state.focused = state.selected;
         state.active = state.focused;
         const QRect visible = view_->viewport()->rect();
         state.offscreen = !visible.intersects(view_->visualRect(view_->listModel().index(*at)));
@@ -138,13 +143,17 @@ bool ButtonAccessible::isValid() const { return row_.isValid(); }
 QAccessibleInterface* ButtonAccessible::parent() const { return const_cast<RowAccessible*>(&row_); }
 
 QString ButtonAccessible::text(QAccessible::Text t) const {
-    const RowValues* values = row_.values();
+    const std::optional<RowValues> values = row_.values();
     if (!values) return {};
     const AppLanguage language = row_.view()->listModel().language();
     switch (t) {
         case QAccessible::Name:
             return MenuRow::accessibleName(*values, control_, language);
-        case QAccessible::Description:
+        case QAccessible::Description: {
+            // A button's value does not reach a screen reader on Linux; its description does.
+            const QString value = MenuRow::value(*values, control_, language);
+            return value.isEmpty() ? MenuRow::toolTip(*values, control_, language) : value;
+        }
         case QAccessible::Help:
             return MenuRow::toolTip(*values, control_, language);
         case QAccessible::Value:
@@ -163,11 +172,9 @@ QRect ButtonAccessible::rect() const {
 }
 
 QAccessible::Role ButtonAccessible::role() const {
-    const RowValues* values = row_.values();
-    if (control_ == RowControl::visibility && values && values->moving) {
-        return QAccessible::ProgressBar;
-    }
-    return QAccessible::Button;
+    const std::optional<RowValues> values = row_.values();
+    return values && MenuRow::showsProgress(*values, control_) ? QAccessible::ProgressBar
+                                                               : QAccessible::Button;
 }
 
 QAccessible::State ButtonAccessible::state() const {
@@ -178,7 +185,11 @@ QAccessible::State ButtonAccessible::state() const {
         return state;
     }
     ItemListView* view = row_.view();
-    const RowValues& values = view->listModel().row(*at);
+    const RowValues values = view->listModel().row(*at);
+    if (MenuRow::showsProgress(values, control_)) {
+        state.busy = true;
+        return state;
+    }
     state.disabled = !MenuRow::enabled(view->listModel(), *at, control_);
     state.focusable = !state.disabled;
     state.focused =
@@ -186,12 +197,17 @@ QAccessible::State ButtonAccessible::state() const {
     if (control_ == RowControl::visibility) {
         state.checkable = true;
         state.checked = values.hidden;
-        state.busy = values.moving;
     } else if (control_ == RowControl::favorite) {
         state.checkable = true;
         state.checked = values.favorite;
     }
     return state;
+}
+
+QStringList ButtonAccessible::actionNames() const {
+    const std::optional<RowValues> values = row_.values();
+    if (!values || MenuRow::showsProgress(*values, control_)) return {};
+    return {pressAction()};
 }
 
 void ButtonAccessible::doAction(const QString& name) {
@@ -217,7 +233,7 @@ public:
     QAccessibleInterface* child(int index) const override {
         ItemListModel& model = view()->listModel();
         if (index < 0 || index >= model.size()) return nullptr;
-        const std::string& id = model.row(index).item.record.id;
+        const std::string& id = model.item(index).record.id;
         const QString key = q(id);
         auto found = rows_.constFind(key);
         if (found != rows_.constEnd()) return QAccessible::accessibleInterface(*found);
@@ -257,19 +273,48 @@ private:
     mutable QHash<QString, QAccessible::Id> rows_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (auto* view = qobject_cast<ItemListView*>(object)) return new ListAccessible(view);
-    return nullptr;
+QAccessibleInterface* rowInterface(ItemListView& view, int row) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    return list ? list->child(row) : nullptr;
+}
+
+void notify(QAccessibleInterface* element, QAccessible::Event type) {
+    if (element == nullptr) return;
+    QAccessibleEvent event(element, type);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
 
-void installItemListAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+namespace ItemListAccessibility {
+
+QAccessibleInterface* create(ItemListView* view) { return new ListAccessible(view); }
+
+void focusMoved(ItemListView& view, int row, RowControl control) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* found = rowInterface(view, row)) {
+        notify(found->child(static_cast<int>(control)), QAccessible::Focus);
+    }
 }
+
+void rowHighlighted(ItemListView& view, int row) {
+    if (!QAccessible::isActive()) return;
+    notify(rowInterface(view, row), QAccessible::Focus);
+}
+
+// Every new row on screen is announced as a child of the list; the rows further down
+// are reached by walking the list, without an interface made for each of thousands.
+void rowsReplaced(ItemListView& view) {
+    if (!QAccessible::isActive() || view.listModel().size() == 0) return;
+    const QRect area = view.viewport()->rect();
+    const QModelIndex first = view.indexAt(area.topLeft());
+    if (!first.isValid()) return;
+    for (int row = first.row(); row < view.listModel().size(); ++row) {
+        if (!area.intersects(view.visualRect(view.listModel().index(row)))) break;
+        notify(rowInterface(view, row), QAccessible::ObjectCreated);
+    }
+}
+
+}  // namespace ItemListAccessibility
 
 }  // namespace velomar

@@ -1,6 +1,31 @@
 #include "views/ItemListModel.h"
 
+#include "model/MenuModel.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace velomar {
+namespace {
+
+// Calls `each` with every identity in exactly one of the two sets.
+template <typename Each>
+void forEachDifference(const IdentitySet& a, const IdentitySet& b, Each each) {
+    auto left = a.begin();
+    auto right = b.begin();
+    while (left != a.end() || right != b.end()) {
+        if (right == b.end() || (left != a.end() && *left < *right)) {
+            each(*left++);
+        } else if (left == a.end() || *right < *left) {
+            each(*right++);
+        } else {
+            ++left;
+            ++right;
+        }
+    }
+}
+
+}  // namespace
 
 ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -10,7 +35,7 @@ int ItemListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= size()) return {};
-    const ItemRecord& record = row(index.row()).item.record;
+    const ItemRecord& record = item(index.row()).record;
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(record.application);
@@ -21,56 +46,102 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-std::optional<int> ItemListModel::rowOf(const std::string& id) const {
-    auto found = rowOf_.find(id);
-    if (found == rowOf_.end()) return std::nullopt;
-    return found->second;
+RowValues ItemListModel::row(int index) const {
+    const MenuBarItem& shown = item(index);
+    const std::string& id = shown.record.id;
+    return RowValues{shown, favorites_.contains(id), hiddenIDs_.contains(id),
+                     moving_ && *moving_ == id};
 }
 
-bool ItemListModel::sameIdentities(const std::vector<RowValues>& rows) const {
+std::optional<int> ItemListModel::rowOf(std::string_view id) const {
+    const std::optional<std::uint32_t> place = rows_.table().find(id);
+    if (!place || rowOfPlace_[*place] < 0) return std::nullopt;
+    return rowOfPlace_[*place];
+}
+
+std::optional<int> ItemListModel::movingRow() const {
+    return moving_ ? rowOf(*moving_) : std::nullopt;
+}
+
+bool ItemListModel::sameIdentities(const VisibleItems& rows) const {
+    if (rows.sameAs(rows_)) return true;
     if (rows.size() != rows_.size()) return false;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (rows[index].item.record.id != rows_[index].item.record.id) return false;
+    if (rows.sharedTable() == rows_.sharedTable()) return rows.places() == rows_.places();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (rows[at].record.id != rows_[at].record.id) return false;
     }
     return true;
 }
 
-void ItemListModel::update(std::vector<RowValues> rows, bool visibilityDisabled,
-                           AppLanguage language) {
-    const bool everyRow = visibilityDisabled != visibilityDisabled_ || language != language_;
+std::vector<int> ItemListModel::changedRows(const VisibleItems& before,
+                                            const IdentitySet& favorites,
+                                            const IdentitySet& hiddenIDs,
+                                            const std::optional<std::string>& moving) const {
+    std::vector<int> changed;
+    if (before.sharedTable() != rows_.sharedTable()) {
+        for (std::size_t at = 0; at < rows_.size(); ++at) {
+            if (!(before[at] == rows_[at])) changed.push_back(static_cast<int>(at));
+        }
+    }
+    const auto mark = [&](const std::string& id) {
+        if (const std::optional<int> at = rowOf(id)) changed.push_back(*at);
+    };
+    forEachDifference(favorites_, favorites, mark);
+    forEachDifference(hiddenIDs_, hiddenIDs, mark);
+    if (moving_ != moving) {
+        if (moving_) mark(*moving_);
+        if (moving) mark(*moving);
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+void ItemListModel::update(const MenuModel& model) {
+    VisibleItems rows = model.visible();
+    const bool visibilityDisabled = model.scanning() || model.movingID().has_value();
+    const bool everyRow =
+        visibilityDisabled != visibilityDisabled_ || model.language() != language_;
     visibilityDisabled_ = visibilityDisabled;
-    language_ = language;
+    language_ = model.language();
+    const auto takeState = [&] {
+        if (favorites_ != model.favorites()) favorites_ = model.favorites();
+        if (hiddenIDs_ != model.hiddenIDs()) hiddenIDs_ = model.hiddenIDs();
+        moving_ = model.movingID();
+    };
 
     if (!sameIdentities(rows)) {
         beginResetModel();
         rows_ = std::move(rows);
         reindex();
+        takeState();
         endResetModel();
         return;
     }
+    const VisibleItems before = std::exchange(rows_, std::move(rows));
+    if (before.sharedTable() != rows_.sharedTable()) reindex();
     if (everyRow) {
-        rows_ = std::move(rows);
-        reindex();
+        takeState();
         if (!rows_.empty()) emit dataChanged(index(0), index(size() - 1));
         return;
     }
-    // Only the rows that really changed, each as its own range, so only they repaint.
-    std::vector<int> changed;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (rows[at] == rows_[at]) continue;
-        rows_[at] = std::move(rows[at]);
-        changed.push_back(static_cast<int>(at));
+    const std::vector<int> changed =
+        changedRows(before, model.favorites(), model.hiddenIDs(), model.movingID());
+    takeState();
+    // Runs of neighbouring rows as one range each, so that only they repaint.
+    for (std::size_t first = 0; first < changed.size();) {
+        std::size_t last = first;
+        while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1) ++last;
+        emit dataChanged(index(changed[first]), index(changed[last]));
+        first = last + 1;
     }
-    if (changed.empty()) return;
-    reindex();
-    for (int at : changed) emit dataChanged(index(at), index(at));
 }
 
 void ItemListModel::reindex() {
-    rowOf_.clear();
-    rowOf_.reserve(rows_.size());
-    for (std::size_t at = 0; at < rows_.size(); ++at) {
-        rowOf_.try_emplace(rows_[at].item.record.id, static_cast<int>(at));
+    rowOfPlace_.assign(rows_.table().size(), -1);
+    const VisibleItems::Places& places = rows_.places();
+    for (std::size_t at = 0; at < places.size(); ++at) {
+        rowOfPlace_[places[at]] = static_cast<int>(at);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/VisibleItems.h"
+#include "rules/ItemRecord.h"
 #include "settings/AppLanguage.h"
 #include "views/RowValues.h"
 
@@ -8,14 +10,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velomar {
 
-// The rows of the item list, keyed by item identity. A change that keeps the same
-// identities in the same order updates the rows that differ in place (so the current
-// and hovered rows stay and only they repaint); any other change resets the model.
+class MenuModel;
+
+// The rows of the item list: the model's visible items, held as the model's own
+// snapshot (no copy of an item), with the favourites, the hidden set and the moving
+// item as of the last update. An update that keeps the same identities in the same
+// order reports only the rows that differ (so the current and hovered rows stay and
+// only the changed ones repaint); any other update resets the model.
 class ItemListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -26,23 +31,36 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // `visibilityDisabled`: a scan or a move is under way; the open and hide/show controls
-    // of every row are unavailable.
-    void update(std::vector<RowValues> rows, bool visibilityDisabled, AppLanguage language);
+    // Takes the rows and their state from the model.
+    void update(const MenuModel& model);
 
-    const RowValues& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+    const MenuBarItem& item(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    RowValues row(int index) const;
     int size() const { return static_cast<int>(rows_.size()); }
-    std::optional<int> rowOf(const std::string& id) const;
+    std::optional<int> rowOf(std::string_view id) const;
+    // The row whose icon is being moved, if it is listed.
+    std::optional<int> movingRow() const;
+    // Keeps the items of the rows alive, e.g. while a row's action runs.
+    const std::shared_ptr<const ItemTable>& items() const { return rows_.sharedTable(); }
+    // A scan or a move is under way; the open and hide/show controls of every row are
+    // unavailable.
     bool visibilityDisabled() const { return visibilityDisabled_; }
     AppLanguage language() const { return language_; }
 
 private:
-    bool sameIdentities(const std::vector<RowValues>& rows) const;
+    bool sameIdentities(const VisibleItems& rows) const;
+    // The rows whose drawing differs between the present state and the one given.
+    std::vector<int> changedRows(const VisibleItems& before, const IdentitySet& favorites,
+                                 const IdentitySet& hiddenIDs,
+                                 const std::optional<std::string>& moving) const;
     void reindex();
 
-    std::vector<RowValues> rows_;
-    // Views into rows_' identities, rebuilt whenever rows_ is replaced.
-    std::unordered_map<std::string_view, int> rowOf_;
+    VisibleItems rows_;
+    // The row of each place of the table, -1 where the item is not listed.
+    std::vector<int> rowOfPlace_;
+    IdentitySet favorites_;
+    IdentitySet hiddenIDs_;
+    std::optional<std::string> moving_;
     bool visibilityDisabled_ = false;
     AppLanguage language_ = AppLanguage::turkish();
 };

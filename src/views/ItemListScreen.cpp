@@ -52,8 +52,6 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
     searchLayout->addWidget(searchField_, 1);
     clearButton_ = new SymbolButton("xmark.circle.fill", 14, ColourRole::secondary, searchRow);
     clearButton_->setObjectName("clearSearchButton");
-    // Clearing leaves the keyboard where it was, in the search field.
-    clearButton_->setFocusPolicy(Qt::TabFocus);
     searchLayout->addWidget(clearButton_);
     layout->addWidget(searchRow);
 
@@ -116,7 +114,7 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
 
     connect(searchField_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.setQuery(text.toStdString()); });
-    connect(searchField_, &QLineEdit::returnPressed, this, &ItemListScreen::openFirstRow);
+    connect(searchField_, &QLineEdit::returnPressed, this, &ItemListScreen::openHighlightedRow);
     connect(clearButton_, &QAbstractButton::clicked, this, [this] { model_.setQuery(""); });
     connect(switcher_, &SegmentedControl::segmentRequested, this,
             [this](int index) { model_.setHiddenOnly(index == 1); });
@@ -138,45 +136,57 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
             });
 }
 
-void ItemListScreen::openFirstRow() {
-    const std::vector<MenuBarItem> rows = model_.visible();
-    if (!rows.empty()) model_.open(rows.front());
+void ItemListScreen::highlightFirstRow() { list_->highlightFirstRow(); }
+
+void ItemListScreen::openHighlightedRow() {
+    // Typing may have changed the query since the rows were last shown; the first row of
+    // the new list is the highlighted one then.
+    if (model_.query() != shownQuery_) {
+        const VisibleItems rows = model_.visible();
+        if (!rows.empty()) model_.open(rows.front());
+        return;
+    }
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid()) model_.open(listModel_->item(current.row()));
 }
 
 bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {
-    // The list follows the arrow and page keys while the focus stays in the field.
-    if (watched == searchField_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
-            key == Qt::Key_PageDown) {
-            if (list_->isVisible() || listArea_->currentWidget() == list_) {
-                QKeyEvent copy(QEvent::KeyPress, key, static_cast<QKeyEvent*>(event)->modifiers());
-                if (!list_->currentIndex().isValid() && listModel_->size() > 0) {
-                    list_->setCurrentIndex(listModel_->index(0));
-                } else {
-                    QCoreApplication::sendEvent(list_, &copy);
-                }
+    if (watched != searchField_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The field steers the list: while it has the keyboard, the row Return opens
+            // is drawn highlighted.
+            list_->setHighlightShown(event->type() == QEvent::FocusIn);
+            break;
+        case QEvent::KeyPress: {
+            // The list follows the arrow and page keys while the focus stays in the field.
+            auto* keys = static_cast<QKeyEvent*>(event);
+            const int key = keys->key();
+            if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_PageUp &&
+                key != Qt::Key_PageDown) {
+                break;
+            }
+            if (listArea_->currentWidget() == list_) {
+                QKeyEvent copy(QEvent::KeyPress, key, keys->modifiers());
+                // Qt's list tells a screen reader of its new current row itself.
+                QCoreApplication::sendEvent(list_, &copy);
             }
             return true;
         }
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void ItemListScreen::syncList() {
-    std::vector<MenuBarItem> visible = model_.visible();
-    std::vector<RowValues> rows;
-    rows.reserve(visible.size());
-    const std::optional<std::string>& moving = model_.movingID();
-    for (MenuBarItem& item : visible) {
-        const bool favorite = model_.favorites().contains(item.record.id);
-        const bool hidden = model_.isHidden(item);
-        const bool isMoving = moving && *moving == item.record.id;
-        // Moved, not copied: at thousands of rows the copies are most of a keystroke.
-        rows.push_back(RowValues{std::move(item), favorite, hidden, isMoving});
+    listModel_->update(model_);
+    // A new query starts again from its first result.
+    if (model_.query() != shownQuery_) {
+        shownQuery_ = model_.query();
+        list_->highlightFirstRow();
     }
-    const bool visibilityDisabled = model_.scanning() || moving.has_value();
-    listModel_->update(std::move(rows), visibilityDisabled, model_.language());
     setNames(*list_, q(model_.tr(model_.hiddenOnly() ? "Gizlenenler" : "Görünenler")));
     listArea_->setCurrentWidget(listModel_->size() == 0 ? emptyState_ : list_);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QLineEdit;
 class QStackedWidget;
 
@@ -24,6 +26,8 @@ public:
     ItemListScreen(MenuModel& model, QWidget* parent = nullptr);
 
     void sync();
+    // Puts the highlight (the row Return opens) back on the first row.
+    void highlightFirstRow();
 
     QLineEdit& searchField() const { return *searchField_; }
     ItemListView& list() const { return *list_; }
@@ -32,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void openFirstRow();
+    void openHighlightedRow();
     void syncList();
 
     MenuModel& model_;
@@ -51,6 +55,8 @@ private:
     RoleLabel* bannerText_;
     SymbolButton* bannerClose_;
     RoleLabel* usageHint_;
+    // The query the list was last built for.
+    std::string shownQuery_;
 };
 
 }  // namespace velomar

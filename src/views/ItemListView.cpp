@@ -1,8 +1,10 @@
 #include "views/ItemListView.h"
 
+#include "views/ItemListAccessibility.h"
 #include "views/ItemListModel.h"
 #include "views/MenuRow.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -24,7 +26,8 @@ ItemListView::ItemListView(ItemListModel& model, QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on a row acts on it and leaves the keyboard in the search field.
+    setFocusPolicy(Qt::TabFocus);
     setTabKeyNavigation(false);
     verticalScrollBar()->setSingleStep(MenuRow::rowHeight / 2);
 
@@ -41,7 +44,25 @@ std::optional<int> ItemListView::hoveredRow() const {
 void ItemListView::setFocusedControl(RowControl control) {
     if (control == focusedControl_) return;
     focusedControl_ = control;
+    if (!currentIndex().isValid()) return;
+    updateRow(currentIndex().row());
+    if (hasFocus()) ItemListAccessibility::focusMoved(*this, currentIndex().row(), control);
+}
+
+void ItemListView::setHighlightShown(bool shown) {
+    if (shown == highlightShown_) return;
+    highlightShown_ = shown;
     if (currentIndex().isValid()) updateRow(currentIndex().row());
+}
+
+bool ItemListView::showsHighlight(int row) const {
+    return (highlightShown_ || hasFocus()) && currentIndex().row() == row;
+}
+
+void ItemListView::highlightFirstRow() {
+    if (model_.size() == 0) return;
+    selectionModel()->setCurrentIndex(model_.index(0), QItemSelectionModel::NoUpdate);
+    scrollToTop();
 }
 
 QRect ItemListView::controlRect(int row, RowControl control) const {
@@ -50,9 +71,9 @@ QRect ItemListView::controlRect(int row, RowControl control) const {
 
 void ItemListView::press(int row, RowControl control) {
     if (row < 0 || row >= model_.size() || !MenuRow::enabled(model_, row, control)) return;
-    // A copy: the action may change the model, and with it this row.
-    const RowValues values = model_.row(row);
-    emit controlPressed(values, control);
+    // The action may change the model, and with it the list: the row's item stays alive.
+    const std::shared_ptr<const ItemTable> items = model_.items();
+    emit controlPressed(model_.row(row), control);
 }
 
 void ItemListView::keyPressEvent(QKeyEvent* event) {
@@ -81,7 +102,12 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
         default:
             break;
     }
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    // The keys moved the highlight (also when the search field handed them over).
+    if (currentIndex() != before && currentIndex().isValid()) {
+        ItemListAccessibility::rowHighlighted(*this, currentIndex().row());
+    }
 }
 
 bool ItemListView::viewportEvent(QEvent* event) {
@@ -95,8 +121,7 @@ bool ItemListView::viewportEvent(QEvent* event) {
             const QModelIndex index = indexAt(position);
             const bool onRow =
                 index.isValid() && position.y() < visualRect(index).top() + MenuRow::rowHeight;
-            setHovered(onRow ? std::optional(model_.row(index.row()).item.record.id)
-                             : std::nullopt);
+            setHovered(onRow ? std::optional(model_.item(index.row()).record.id) : std::nullopt);
             break;
         }
         case QEvent::Leave:
@@ -111,11 +136,13 @@ bool ItemListView::viewportEvent(QEvent* event) {
 
 void ItemListView::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
-    if (!currentIndex().isValid() && model_.size() > 0) {
-        setCurrentIndex(model_.index(0));
-        focusedControl_ = RowControl::open;
+    // The keyboard enters at the highlighted row, on its first control.
+    if (const QModelIndex current = currentIndex(); current.isValid()) {
+        focusedControl_ = MenuRow::enabled(model_, current.row(), RowControl::open)
+                              ? RowControl::open
+                              : RowControl::favorite;
+        updateRow(current.row());
     }
-    if (currentIndex().isValid()) updateRow(currentIndex().row());
 }
 
 void ItemListView::focusOutEvent(QFocusEvent* event) {
@@ -124,9 +151,12 @@ void ItemListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListView::currentChanged(current, previous);
+    // QListView's own would give the screen reader's focus to every new current row, also
+    // the first row of each new query while the user types in the search field; only a
+    // row the keys moved to is announced (keyPressEvent), new rows as new children.
+    QAbstractItemView::currentChanged(current, previous);
     currentID_ =
-        current.isValid() ? std::optional(model_.row(current.row()).item.record.id) : std::nullopt;
+        current.isValid() ? std::optional(model_.item(current.row()).record.id) : std::nullopt;
     if (previous.isValid()) updateRow(previous.row());
     if (current.isValid()) {
         // The focused control carries over where it can still be pressed.
@@ -141,11 +171,9 @@ void ItemListView::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void ItemListView::timerEvent(QTimerEvent* event) {
     if (event->timerId() != spinnerTimer_.timerId()) return QListView::timerEvent(event);
-    for (int row = 0; row < model_.size(); ++row) {
-        if (model_.row(row).moving) {
-            viewport()->update(controlRect(row, RowControl::visibility));
-            return;
-        }
+    if (const std::optional<int> row = model_.movingRow()) {
+        viewport()->update(controlRect(*row, RowControl::visibility));
+        return;
     }
     spinnerTimer_.stop();
 }
@@ -163,21 +191,25 @@ void ItemListView::updateRow(std::optional<int> row) {
 }
 
 // A reset clears the current index without a signal, so currentID_ still names it.
+// Without it, or when its item left the list, the first row takes the highlight.
 void ItemListView::restoreCurrent() {
-    if (!currentID_) return;
-    const std::string id = *currentID_;
-    if (const std::optional<int> row = model_.rowOf(id)) {
+    const std::optional<int> row = currentID_ ? model_.rowOf(*currentID_) : std::nullopt;
+    if (row) {
         selectionModel()->setCurrentIndex(model_.index(*row), QItemSelectionModel::NoUpdate);
+    } else {
+        highlightFirstRow();
     }
-    currentID_ = id;  // kept even when filtered out, to come back with the row
+    if (QAccessible::isActive()) {
+        // Which rows are on screen is known only once they are laid out.
+        executeDelayedItemsLayout();
+        ItemListAccessibility::rowsReplaced(*this);
+    }
 }
 
 void ItemListView::followMoving() {
-    for (int row = 0; row < model_.size(); ++row) {
-        if (model_.row(row).moving) {
-            if (!spinnerTimer_.isActive()) spinnerTimer_.start(50, this);
-            return;
-        }
+    if (model_.movingRow()) {
+        if (!spinnerTimer_.isActive()) spinnerTimer_.start(50, this);
+        return;
     }
     spinnerTimer_.stop();
 }

@@ -18,6 +18,10 @@ class MenuRow;
 // through mouse tracking. The keyboard moves between rows with Up/Down and between a
 // row's controls with Left/Right; Space presses the focused control. The current and
 // hovered rows are kept by identity across a reset.
+//
+// The current row is the highlighted one: there is one whenever the list has rows (the
+// first, unless the keys moved it), drawn highlighted while the list or the search
+// field that steers it has the keyboard.
 class ItemListView : public QListView {
     Q_OBJECT
 public:
@@ -36,6 +40,12 @@ public:
 
     // Presses a row's control as a click would; a disabled control does nothing.
     void press(int row, RowControl control);
+
+    // Whether the current row is drawn highlighted while the list itself lacks the
+    // keyboard: the search field sets it while it steers the list.
+    void setHighlightShown(bool shown);
+    bool showsHighlight(int row) const;
+    void highlightFirstRow();
 
     // Where a row's control is, in viewport coordinates.
     QRect controlRect(int row, RowControl control) const;
@@ -63,6 +73,7 @@ private:
     std::optional<std::string> hoveredID_;
     std::optional<std::string> currentID_;
     std::optional<PressedControl> pressed_;
+    bool highlightShown_ = false;
     // Turns the spinner of a moving row.
     QBasicTimer spinnerTimer_;
 };

@@ -24,6 +24,7 @@ constexpr qreal controlHeight = 34;
 constexpr int eyeSize = 16;
 constexpr int chevronSize = 10;
 constexpr int starSize = 15;
+constexpr float highlightOpacity = 0.16f;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -74,10 +75,11 @@ RowButtons MenuRow::buttonRects(const QRectF& rowRect) {
 bool MenuRow::enabled(const ItemListModel& model, int row, RowControl control) {
     if (control == RowControl::favorite) return true;  // never disabled
     if (model.visibilityDisabled()) return false;
-    return !(control == RowControl::visibility && model.row(row).moving);
+    return !(control == RowControl::visibility && model.movingRow() == row);
 }
 
 QString MenuRow::accessibleName(const RowValues& row, RowControl control, AppLanguage language) {
+    if (showsProgress(row, control)) return {};
     const std::string& name = row.item.record.application;
     switch (control) {
         case RowControl::open:
@@ -92,6 +94,7 @@ QString MenuRow::accessibleName(const RowValues& row, RowControl control, AppLan
 }
 
 QString MenuRow::toolTip(const RowValues& row, RowControl control, AppLanguage language) {
+    if (showsProgress(row, control)) return {};
     switch (control) {
         case RowControl::open:
         case RowControl::chevron:
@@ -106,7 +109,7 @@ QString MenuRow::toolTip(const RowValues& row, RowControl control, AppLanguage l
 }
 
 QString MenuRow::value(const RowValues& row, RowControl control, AppLanguage language) {
-    if (control != RowControl::visibility) return {};
+    if (control != RowControl::visibility || showsProgress(row, control)) return {};
     return q(language.text(row.hidden ? "Gizli" : "Görünür"));
 }
 
@@ -161,9 +164,11 @@ void MenuRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (view_.hoveredRow() == rowIndex) {
-        QColor tint = colours.primary;
-        tint.setAlphaF(0.055f);
+    // The highlighted row (the one Return opens) stands out more than the hovered one.
+    const bool highlighted = view_.showsHighlight(rowIndex);
+    if (highlighted || view_.hoveredRow() == rowIndex) {
+        QColor tint = highlighted ? colours.teal : colours.primary;
+        tint.setAlphaF(highlighted ? highlightOpacity : 0.055f);
         QPainterPath background;
         background.addRoundedRect(rowRect, 10, 10);
         painter->fillPath(background, tint);
@@ -212,7 +217,7 @@ bool MenuRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOption
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     const std::optional<RowControl> control = buttonRects(option.rect).at(mouse->position());
-    const std::string& id = listModel(index).row(index.row()).item.record.id;
+    const std::string& id = listModel(index).item(index.row()).record.id;
     if (event->type() == QEvent::MouseButtonRelease) {
         const bool same = control && view_.pressedControl() == std::pair(id, *control);
         view_.setPressedControl(std::nullopt);
@@ -235,9 +240,12 @@ bool MenuRow::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         return true;
     }
     const ItemListModel& model = listModel(index);
-    QToolTip::showText(event->globalPos(),
-                       toolTip(model.row(index.row()), *control, model.language()), view,
-                       buttons[*control].toRect());
+    const QString text = toolTip(model.row(index.row()), *control, model.language());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), text, view, buttons[*control].toRect());
     return true;
 }
 

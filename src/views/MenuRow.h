@@ -44,6 +44,11 @@ public:
     static RowButtons buttonRects(const QRectF& rowRect);
     static bool enabled(const ItemListModel& model, int row, RowControl control);
 
+    // Whether the control's slot shows a progress indicator instead (the eye of a row
+    // whose icon moves): it then offers no name, tooltip, value or action.
+    static bool showsProgress(const RowValues& row, RowControl control) {
+        return control == RowControl::visibility && row.moving;
+    }
     // Texts a control offers, as a screen reader and the tooltip give them.
     static QString accessibleName(const RowValues& row, RowControl control, AppLanguage language);
     static QString toolTip(const RowValues& row, RowControl control, AppLanguage language);

@@ -2,14 +2,14 @@
 
 #include "artwork/VelomarArtwork.h"
 #include "model/MenuModel.h"
-#include "views/ItemListAccessibility.h"
 #include "views/ItemListScreen.h"
 #include "views/ItemListView.h"
+#include "views/PanelAccessibility.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
+#include "views/PanelStyle.h"
 #include "views/PermissionScreen.h"
 #include "views/RoleLabel.h"
-#include "views/ScrollBarLook.h"
 #include "views/SettingsScreen.h"
 #include "views/Spinner.h"
 #include "views/StatusDot.h"
@@ -41,8 +41,8 @@ void setNames(QWidget& widget, const QString& name) {
 }  // namespace
 
 MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent)
-    : QWidget(parent), model_(model), quit_([] { QCoreApplication::quit(); }) {
-    installItemListAccessibility();
+    : QWidget(parent), model_(model), process_(process), quit_([] { QCoreApplication::quit(); }) {
+    installPanelAccessibility();
     setObjectName("menuView");
     setFixedSize(panelWidth, panelHeight);
     setAutoFillBackground(true);
@@ -53,14 +53,9 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     // Built in reading order, which is also the Tab order.
     layout->addWidget(buildHeader());
     middle_ = new QStackedWidget(this);
-    settings_ = new SettingsScreen(model_, middle_);
-    settings_->setObjectName("settingsScreen");
     content_ = new ItemListScreen(model_, middle_);
     content_->setObjectName("itemListScreen");
-    permission_ = new PermissionScreen(model_, process, middle_);
     middle_->addWidget(content_);
-    middle_->addWidget(settings_);
-    middle_->addWidget(permission_);
     layout->addWidget(middle_, 1);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -70,8 +65,8 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     layout->addWidget(buildFooter());
 
     setTabOrder(refreshButton_, &content_->searchField());
+    PanelStyle::apply(*content_->list().verticalScrollBar());
 
-    connect(settings_, &SettingsScreen::syncRequested, this, &MenuView::scheduleSync);
     observation_ = model_.observe([this] { scheduleSync(); });
     sync();
 }
@@ -132,7 +127,7 @@ QWidget* MenuView::buildFooter() {
     gearButton_->setAutoRaise(true);
     gearButton_->setPopupMode(QToolButton::InstantPopup);
     gearButton_->setIconSize(QSize(16, 16));
-    gearButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    PanelStyle::apply(*gearButton_);
     gearButton_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     gearMenu_ = new QMenu(gearButton_);
     gearMenu_->setObjectName("settingsMenu");
@@ -157,13 +152,47 @@ QWidget* MenuView::buildFooter() {
     return footer;
 }
 
+SettingsScreen& MenuView::settingsScreen() {
+    if (settings_ == nullptr) {
+        settings_ = new SettingsScreen(model_, middle_);
+        settings_->setObjectName("settingsScreen");
+        middle_->addWidget(settings_);
+        placeInTabOrder(*settings_);
+        connect(settings_, &SettingsScreen::syncRequested, this, &MenuView::scheduleSync);
+    }
+    return *settings_;
+}
+
+PermissionScreen& MenuView::permissionScreen() {
+    if (permission_ == nullptr) {
+        permission_ = new PermissionScreen(model_, process_, middle_);
+        PanelStyle::apply(*permission_->verticalScrollBar());
+        middle_->addWidget(permission_);
+        placeInTabOrder(*permission_);
+    }
+    return *permission_;
+}
+
+void MenuView::placeInTabOrder(QWidget& screen) {
+    // A new widget joins the end of the focus chain, after the footer: the footer's button
+    // moves behind the screen's last widget that can take the focus (Qt orders only those).
+    QWidget* last = nullptr;
+    for (QWidget* at = &screen; at == &screen || screen.isAncestorOf(at);
+         at = at->nextInFocusChain()) {
+        if (at->focusPolicy() != Qt::NoFocus) last = at;
+    }
+    if (last != nullptr) setTabOrder(last, gearButton_);
+}
+
 void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
 void MenuView::focusSearchField() {
     // The screen must be current before the field can take the focus.
     syncIfPending();
-    if (middle_->currentWidget() == content_)
-        content_->searchField().setFocus(Qt::PopupFocusReason);
+    if (middle_->currentWidget() != content_) return;
+    // Each opening starts from the first row, whatever the keys did the last time.
+    content_->highlightFirstRow();
+    content_->searchField().setFocus(Qt::PopupFocusReason);
 }
 
 void MenuView::changeEvent(QEvent* event) {
@@ -191,8 +220,6 @@ void MenuView::sync() {
 
     const PanelColors colours = PanelColors::from(palette());
     const qreal ratio = devicePixelRatioF();
-    ScrollBarLook::apply(*content_->list().verticalScrollBar(), colours);
-    ScrollBarLook::apply(*permission_->verticalScrollBar(), colours);
     if (iconRatio_ != ratio) {
         iconRatio_ = ratio;
         appIcon_->setPixmap(VelomarArtwork::image(44, true).pixmap(QSize(44, 44), ratio));
@@ -204,13 +231,19 @@ void MenuView::sync() {
     setNames(*refreshButton_, refreshText);
     if (refreshButton_->toolTip() != refreshText) refreshButton_->setToolTip(refreshText);
 
-    QWidget* screen = model_.showingSettings() ? static_cast<QWidget*>(settings_)
-                      : model_.trusted()       ? static_cast<QWidget*>(content_)
-                                               : static_cast<QWidget*>(permission_);
     const bool contentHadFocus = content_->isAncestorOf(focusWidget());
-    if (screen == settings_) settings_->sync();
-    if (screen == content_) content_->sync();
-    if (screen == permission_) permission_->sync();
+    QWidget* screen = content_;
+    if (model_.showingSettings()) {
+        SettingsScreen& settings = settingsScreen();
+        settings.sync();
+        screen = &settings;
+    } else if (model_.trusted()) {
+        content_->sync();
+    } else {
+        PermissionScreen& permission = permissionScreen();
+        permission.sync();
+        screen = &permission;
+    }
     if (middle_->currentWidget() != screen) {
         middle_->setCurrentWidget(screen);
         // Leaving a screen must not leave the keyboard nowhere.

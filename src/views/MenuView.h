@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ChangeSignal.h"
+#include "model/PanelSize.h"
 
 #include <QColor>
 #include <QWidget>
@@ -24,7 +25,7 @@ class Spinner;
 class StatusDot;
 class SymbolButton;
 
-// The panel widget, the popover's whole content (380 × 540): header, the middle
+// The panel widget, the popover's whole content (`panelSize`): header, the middle
 // region (settings, item list or permission screen), a divider and the footer. It keeps no state of its own beyond focus and
 // hover: one sync() brings every widget up to date from the model, at most once per
 // event-loop turn however many properties a change touched, so a half-updated state
@@ -32,8 +33,8 @@ class SymbolButton;
 class MenuView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int panelWidth = 380;
-    static constexpr int panelHeight = 540;
+    static constexpr int panelWidth = static_cast<int>(panelSize.width);
+    static constexpr int panelHeight = static_cast<int>(panelSize.height);
 
     // `model` and `process` must outlive the view.
     MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent = nullptr);
@@ -53,12 +54,19 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildFooter();
+    // The settings and permission screens are built when first shown: most openings
+    // never show them.
+    SettingsScreen& settingsScreen();
+    PermissionScreen& permissionScreen();
+    // Puts a screen built late where it reads, before the footer.
+    void placeInTabOrder(QWidget& screen);
     void scheduleSync();
     // Runs a scheduled sync now (or when its turn comes), and only once.
     void syncIfPending();
     void sync();
 
     MenuModel& model_;
+    const ProcessEnvironment& process_;
     std::function<void()> quit_;
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;

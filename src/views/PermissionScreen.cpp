@@ -52,7 +52,11 @@ PermissionScreen::PermissionScreen(MenuModel& model, const ProcessEnvironment& p
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(22, 22, 22, 22);
+    // The screen must fit the panel without scrolling in both languages. It has no
+    // flexible spacing to give up, so its most generous spacing yields: the padding of
+    // 22 above and below shrinks to the stack's own spacing of 12 (left and right stay
+    // 22, so the lines wrap as before).
+    layout->setContentsMargins(22, 12, 22, 12);
     layout->setSpacing(12);
 
     layout->addWidget(new SymbolLabel("menubar.arrow.down.rectangle", 48, ColourRole::teal), 0,
@@ -131,6 +135,22 @@ void PermissionScreen::sync() {
     if (location_->accessibleName() != location) location_->setAccessibleName(location);
     errorText_->setVisible(model_.error().has_value());
     if (model_.error()) errorText_->showText(q(model_.tr(*model_.error())));
+    offerScrollBarOnlyWhenNeeded();
+}
+
+void PermissionScreen::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    offerScrollBarOnlyWhenNeeded();
+}
+
+// Qt decides on a scroll bar at the width the content has at that moment: once shown,
+// the bar narrows the text, which then wraps onto more lines, and the bar stays though
+// the screen fits without it. So the bar is offered only when the content does not fit
+// at the full width (without a frame, the whole area is the viewport then).
+void PermissionScreen::offerScrollBarOnlyWhenNeeded() {
+    const bool fits = widget()->heightForWidth(width()) <= height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy) setVerticalScrollBarPolicy(policy);
 }
 
 }  // namespace velomar

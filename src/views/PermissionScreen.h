@@ -25,7 +25,12 @@ public:
     // "v", the short version string (empty when the bundle has none), " · ", the identifier.
     static QString versionLine(const ProcessEnvironment& process, const MenuModel& model);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void offerScrollBarOnlyWhenNeeded();
+
     MenuModel& model_;
     const ProcessEnvironment& process_;
     RoleLabel* headline_;

@@ -9,7 +9,7 @@
 namespace velomar {
 
 ProminentButton::ProminentButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(PanelFonts::system(13, QFont::Medium));
 }
 

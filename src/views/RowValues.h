@@ -5,15 +5,14 @@
 namespace velomar {
 
 // What one row of the item list shows: the item and its three per-item flags, as the
-// panel derives them from the model.
+// panel derives them from the model. The item belongs to the list model's snapshot of
+// the model's items; a RowValues is read at once, never kept.
 struct RowValues {
-    MenuBarItem item;
+    const MenuBarItem& item;
     bool favorite = false;
     bool hidden = false;
     // This item's icon is being moved right now.
     bool moving = false;
-
-    friend bool operator==(const RowValues&, const RowValues&) = default;
 };
 
 // A row's four controls, in reading order.

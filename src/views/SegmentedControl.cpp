@@ -1,6 +1,7 @@
 #include "views/SegmentedControl.h"
 
 #include "views/FocusRing.h"
+#include "views/ModelToggle.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
 
@@ -11,11 +12,10 @@
 namespace velomar {
 namespace {
 
-class Segment final : public QAbstractButton {
+// One of the exclusive choices, so a screen reader calls it a radio button.
+class Segment final : public ModelToggle {
 public:
-    explicit Segment(QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit Segment(QWidget* parent) : ModelToggle(QAccessible::RadioButton, parent) {
         setFont(PanelFonts::system(12, QFont::Medium));
     }
     QSize sizeHint() const override {
@@ -38,8 +38,6 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter, text());
         if (hasFocus()) FocusRing::paint(painter, area, colours, 5);
     }
-    // The choice is the model's: a click asks, the panel shows the answer.
-    void nextCheckState() override {}
 };
 
 }  // namespace

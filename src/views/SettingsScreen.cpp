@@ -63,6 +63,8 @@ SettingsScreen::SettingsScreen(MenuModel& model, QWidget* parent) : QWidget(pare
     languagePicker_ = new QComboBox(this);
     languagePicker_->setObjectName("languagePicker");
     languagePicker_->setFont(PanelFonts::body());
+    // Like every control of the panel, reached by Tab but not focused by a click.
+    languagePicker_->setFocusPolicy(Qt::TabFocus);
     for (AppLanguage choice : AppLanguage::allCases()) {
         languagePicker_->addItem(q(std::string(choice.title())));
     }
@@ -98,6 +100,7 @@ SettingsScreen::SettingsScreen(MenuModel& model, QWidget* parent) : QWidget(pare
     login->addWidget(approvalText_);
     approvalButton_ = new QPushButton(this);
     approvalButton_->setObjectName("openLoginSettingsButton");
+    approvalButton_->setFocusPolicy(Qt::TabFocus);
     login->addWidget(approvalButton_, 0, Qt::AlignLeft);
     unavailableText_ = new RoleLabel(PanelFonts::caption(), ColourRole::secondary, this);
     unavailableText_->setObjectName("unavailableText");
@@ -125,7 +128,7 @@ SettingsScreen::SettingsScreen(MenuModel& model, QWidget* parent) : QWidget(pare
         // A save that failed keeps the old language; show what the model holds.
         emit syncRequested();
     });
-    connect(loginSwitch_, &ToggleSwitch::flipRequested, this,
+    connect(loginSwitch_, &ModelToggle::requested, this,
             [this](bool on) { start(model_.setLaunchAtLogin(on)); });
     connect(approvalButton_, &QAbstractButton::clicked, this,
             [this] { model_.openLoginSettings(); });

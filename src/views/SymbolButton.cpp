@@ -13,7 +13,8 @@ constexpr int textGap = 4;
 
 SymbolButton::SymbolButton(std::string symbol, int symbolSize, ColourRole role, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), symbolSize_(symbolSize), role_(role) {
-    setFocusPolicy(Qt::StrongFocus);
+    // As a plain button of the platform: Tab reaches it, a click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
 }
 

@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace velomar::Symbols {
 namespace {
@@ -45,6 +47,20 @@ constexpr std::array<Mapping, 18> mappings{{
     {"3.circle", nullptr},
 }};
 
+struct PixmapKey {
+    std::string symbol;
+    int side;
+    QRgb colour;
+    qreal ratio;
+
+    friend bool operator==(const PixmapKey&, const PixmapKey&) = default;
+};
+
+std::size_t qHash(const PixmapKey& key, std::size_t seed = 0) {
+    return qHashMulti(seed, QByteArrayView(key.symbol.data(), qsizetype(key.symbol.size())),
+                      key.side, key.colour, key.ratio);
+}
+
 const Mapping* find(std::string_view symbol) {
     for (const Mapping& mapping : mappings) {
         if (mapping.symbol == symbol) return &mapping;
@@ -52,24 +68,40 @@ const Mapping* find(std::string_view symbol) {
     return nullptr;
 }
 
+// The folders of the Adwaita theme that hold pictures (one per size and context), for
+// each icon folder that has the theme; listed once, since listing them is what costs.
+const std::vector<QStringList>& adwaitaFolders() {
+    static const std::vector<QStringList> roots = [] {
+        prepareIconThemes();
+        std::vector<QStringList> found;
+        for (const QString& root : QIcon::themeSearchPaths()) {
+            const QDir theme(root + QStringLiteral("/Adwaita"));
+            if (!theme.exists()) continue;
+            QStringList folders;
+            for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir sized(theme.filePath(size));
+                for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    folders.append(sized.filePath(context) + QLatin1Char('/'));
+                }
+            }
+            found.push_back(std::move(folders));
+        }
+        return found;
+    }();
+    return roots;
+}
+
 // The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
 // names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
 QIcon adwaitaIcon(const QString& name) {
-    prepareIconThemes();
     static QHash<QString, QIcon> icons;
     if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
     QIcon icon;
-    for (const QString& root : QIcon::themeSearchPaths()) {
-        const QDir theme(root + QStringLiteral("/Adwaita"));
-        if (!theme.exists()) continue;
-        for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QDir sized(theme.filePath(size));
-            for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QDir folder(sized.filePath(context));
-                for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
-                    const QString file = folder.filePath(name + extension);
-                    if (QFileInfo::exists(file)) icon.addFile(file);
-                }
+    for (const QStringList& folders : adwaitaFolders()) {
+        for (const QString& folder : folders) {
+            for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
+                const QString file = folder + name + extension;
+                if (QFileInfo::exists(file)) icon.addFile(file);
             }
         }
         if (!icon.isNull()) break;
@@ -173,13 +205,10 @@ std::optional<QString> themeName(std::string_view symbol) {
 bool known(std::string_view symbol) { return find(symbol) != nullptr; }
 
 QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal devicePixelRatio) {
-    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do.
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1/%2/%3/%4")
-                            .arg(QLatin1String(symbol.data(), qsizetype(symbol.size())))
-                            .arg(side)
-                            .arg(colour.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    // Rows repaint the same few symbols constantly; rasterising SVG each time would not do,
+    // and neither would formatting a text key for every look-up.
+    static QHash<PixmapKey, QPixmap> cache;
+    const PixmapKey key{std::string(symbol), side, colour.rgba(), devicePixelRatio};
     if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
 
     const int pixels = std::max(1, qRound(side * devicePixelRatio));

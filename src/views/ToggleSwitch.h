@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/ModelToggle.h"
 
 namespace velomar {
 
-// A switch that stores nothing: a click asks for the other position through
-// `flipRequested`, and the switch shows a position only when setChecked says so.
-class ToggleSwitch : public QAbstractButton {
+// An on/off switch that stores nothing: a click asks for the other position through
+// `requested`, and the switch shows a position only when setChecked says so.
+class ToggleSwitch : public ModelToggle {
     Q_OBJECT
 public:
     explicit ToggleSwitch(QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return {38, 22}; }
-
-signals:
-    void flipRequested(bool on);
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void nextCheckState() override;
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
 };
 

@@ -113,6 +113,28 @@ TEST_F(AppDelegateTest, EveryWayOfClosingStopsThePoll) {
     EXPECT_FALSE(pollRuns());
 }
 
+TEST_F(AppDelegateTest, ThePollNeverRunsWithoutAShownPanel) {
+    launch();
+    popover->refusesToShow = true;
+    clickStatusItem();
+    ASSERT_FALSE(popover->shown);
+    EXPECT_FALSE(pollRuns());
+    EXPECT_EQ(application.activations, 0);
+
+    // Nor after a move, when the panel that was open does not come back.
+    popover->refusesToShow = false;
+    clickStatusItem();
+    ASSERT_TRUE(popover->shown);
+    popover->refusesToShow = true;
+    const MenuBarItem* clock = item("Clock");
+    ASSERT_NE(clock, nullptr);
+    model().toggleVisibility(*clock);
+    for (int step = 0; step < 10'000 && model().movingID(); ++step) world.advance(1ms);
+    world.advance(1s);
+    EXPECT_FALSE(popover->shown);
+    EXPECT_FALSE(pollRuns());
+}
+
 TEST_F(AppDelegateTest, ReopenOpensAClosedPanelAndLeavesAnOpenOneAlone) {
     launch();
     EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
@@ -154,6 +176,26 @@ TEST_F(AppDelegateTest, BecomingActiveRescansAndReadsTheLoginStateOnlyWhileShown
     world.runUntilIdle();
     EXPECT_EQ(model().items().size(), 3u);
     EXPECT_EQ(model().loginState(), LoginState::enabled);
+}
+
+class EnglishLaunchTest : public AppFixture {
+protected:
+    EnglishLaunchTest() : AppFixture(R"({"self":{"preferredLanguages":["en-GB","tr-TR"]}})") {}
+};
+
+// The status item is given its texts once, in the language of the launch.
+TEST_F(EnglishLaunchTest, TheStatusItemSpeaksEnglishFromTheFirstMoment) {
+    launch();
+    std::vector<std::string> texts;
+    for (const std::string& entry : log) {
+        if (entry.starts_with("button label") || entry.starts_with("button tool tip")) {
+            texts.push_back(entry);
+        }
+    }
+    EXPECT_THAT(texts, ElementsAre("button label Velomar — menu items",
+                                   "button tool tip Your menu bar, in one list."));
+    EXPECT_EQ(button().accessibilityLabel(), "Velomar — menu items");
+    EXPECT_EQ(button().toolTip(), "Your menu bar, in one list.");
 }
 
 class NoButtonTest : public AppFixture {

@@ -119,6 +119,20 @@ TEST_F(HideShowBridgeTest, TheMoversMessageReachesTheModelUnchangedAndThePanelRe
     EXPECT_TRUE(popover->shown);
 }
 
+TEST_F(HideShowBridgeTest, APanelTheUserReopenedDuringTheMoveIsNotShownAgain) {
+    openPanel();
+    model().toggleVisibility(*item("Clock"));
+    world.runUntilIdle();
+    ASSERT_FALSE(popover->shown);
+    clickStatusItem();
+    ASSERT_TRUE(popover->shown);
+    for (int step = 0; step < 10'000 && !completedAt; ++step) world.advance(1ms);
+    ASSERT_TRUE(completedAt);
+    world.advance(1s);
+    EXPECT_TRUE(popover->shown);
+    EXPECT_EQ(popover->shows, 2) << "once by the first click, once by the second";
+}
+
 TEST_F(HideShowBridgeTest, AScreenChangeRefreshesOnceButNotDuringAMove) {
     model().refresh();
     world.runUntilIdle();
@@ -151,6 +165,30 @@ TEST_F(HideShowBridgeTest, TheBridgeStartsOnlyOnTheNextTurnOfTheMainThread) {
     world.advance(1s);
     EXPECT_THAT(answers,
                 ::testing::ElementsAre(std::optional<std::string>("Velomar hazır değil.")));
+}
+
+// A desktop that gives our status item no button, with a panel shown all the same.
+class NoButtonBridgeTest : public AppFixture {
+protected:
+    NoButtonBridgeTest()
+        : AppFixture(R"({"faults":{"statusItemButton":true},"applications":[
+            {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"title":"Clock"}]}
+          ]})") {}
+};
+
+TEST_F(NoButtonBridgeTest, WithoutAButtonThePanelIsNotShownAgain) {
+    launch();
+    model().refresh();
+    world.runUntilIdle();
+    ASSERT_EQ(model().items().size(), 1u);
+    popover->shown = true;
+    std::optional<std::optional<std::string>> answer;
+    model().changeVisibility(model().items().front(), true,
+                             [&](std::optional<std::string> message) { answer = message; });
+    world.advance(2s);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(popover->shown);
+    EXPECT_EQ(popover->shows, 0);
 }
 
 }  // namespace

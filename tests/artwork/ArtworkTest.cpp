@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velomar {
 namespace {
 
@@ -68,6 +70,67 @@ TEST(ArtworkTest, TemplateFormIsTheMarkInTheTint) {
         }
     }
     EXPECT_TRUE(tinted);
+}
+
+// The smallest rectangle holding every pixel that `drawn` says is drawn.
+template <typename Drawn>
+QRect extent(const QImage& image, Drawn drawn) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (drawn(image.pixelColor(x, y))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool opaque(const QColor& pixel) { return pixel.alpha() >= 128; }
+
+// Where the mark lands, measured on the pixels of both forms as the application draws
+// them: the mark's drawn part keeps its place in the picture, scaled to 0.73 (icon) or
+// 0.98 (menu bar) of the side at the picture's aspect ratio, centred; the icon's pale
+// square is inset by 0.055 of the side.
+TEST(ArtworkTest, MarkProportionsOnTheDrawnPixels) {
+    test::qtApplication();
+    const QImage& picture = VelomarArtwork::mark();
+    ASSERT_FALSE(picture.isNull());
+    const QRectF inPicture = QRectF(extent(picture, opaque));
+    const qreal side = 500;
+    const QColor paleColour = QColor::fromRgb(pale);
+    struct Form {
+        bool appIcon;
+        qreal height;  // of the whole picture, as a share of the side
+    };
+    for (const Form form : {Form{true, 0.73}, Form{false, 0.98}}) {
+        SCOPED_TRACE(form.appIcon ? "icon" : "menu bar");
+        const QImage image = VelomarArtwork::image(side, form.appIcon)
+                                 .pixmap(QSize(int(side), int(side)))
+                                 .toImage();
+        const qreal h = form.height * side;
+        const qreal w = h * picture.width() / picture.height();
+        const qreal scale = h / picture.height();
+        const QRectF expected((side - w) / 2 + inPicture.x() * scale,
+                              (side - h) / 2 + inPicture.y() * scale, inPicture.width() * scale,
+                              inPicture.height() * scale);
+        // The icon's mark is what differs from the pale square; the template is the mask.
+        const QRect mark = form.appIcon ? extent(image,
+                                                 [&](const QColor& pixel) {
+                                                     return opaque(pixel) &&
+                                                            std::abs(pixel.green() -
+                                                                     paleColour.green()) +
+                                                                    std::abs(pixel.red() -
+                                                                             paleColour.red()) >
+                                                                80;
+                                                 })
+                                        : extent(image, opaque);
+        EXPECT_NEAR(mark.left(), expected.left(), 1.5);
+        EXPECT_NEAR(mark.top(), expected.top(), 1.5);
+        EXPECT_NEAR(mark.right() + 1, expected.right(), 1.5);
+        EXPECT_NEAR(mark.bottom() + 1, expected.bottom(), 1.5);
+        if (form.appIcon) {
+            const QRect square = extent(image, opaque);
+            EXPECT_NEAR(square.left(), 0.055 * side, 1);
+            EXPECT_NEAR(square.right() + 1, side - 0.055 * side, 1);
+        }
+    }
 }
 
 TEST(ArtworkTest, WithoutThePictureOnlyTheFallbacks) {

@@ -3,6 +3,7 @@
 #include "desktop/DesktopSnapshot.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
+#include "platform/Image.h"
 #include "support/SimWorld.h"
 
 #include <QTest>
@@ -20,7 +21,8 @@ protected:
     explicit DesktopFixture(sim::Scenario scenario = sim::Scenario::defaultDesktop())
         : world(std::move(scenario)),
           icon(world.platform.statusBar.createStatusItem(squareStatusItemLength)) {
-        icon->button()->setImage(Image{desktop::velomarMarkImageName, Size{20, 20}, true, {}, nullptr});
+        icon->button()->setImage(
+            Image{std::string(velomarMarkImageName), Size{20, 20}, true, {}, nullptr});
         icon->button()->setAction([this] { ++iconClicks; });
         window = std::make_unique<desktop::DesktopWindow>(world.desktop);
         window->fitTo(QSize(4000, 4000));

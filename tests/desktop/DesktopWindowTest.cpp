@@ -1,8 +1,15 @@
 #include "desktop/DesktopFixture.h"
+#include "support/AccessibilityEvents.h"
+#include "support/ToolTips.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velomar::test {
 namespace {
@@ -124,6 +131,99 @@ TEST_F(DesktopWindowTest, ScalesDownToFitASmallerDisplayAndStillHitsTheRightIcon
     world.runUntilIdle();
     EXPECT_LT(view().mapping().scale(), scale);
     EXPECT_LE(view().width(), 800);
+}
+
+// The desktop window's menu bar as a screen reader walks it.
+QAccessibleInterface* menuBar(desktop::DesktopView& view) {
+    QAccessibleInterface* desktop = QAccessible::queryAccessibleInterface(&view);
+    for (int index = 0; index < desktop->childCount(); ++index) {
+        if (desktop->child(index)->role() == QAccessible::MenuBar) return desktop->child(index);
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* iconNamed(QAccessibleInterface* bar, const QString& name) {
+    if (bar == nullptr) return nullptr;
+    for (int index = 0; index < bar->childCount(); ++index) {
+        if (bar->child(index)->text(QAccessible::Name) == name) return bar->child(index);
+    }
+    return nullptr;
+}
+
+TEST_F(DesktopWindowTest, VelomarsIconShowsTheToolTipItsButtonHasNow) {
+    icon->button()->setToolTip("Menü çubuğunuz, tek listede.");
+    world.runUntilIdle();
+    auto toolTipAt = [&](QPoint point) { return test::toolTipAt(view(), point); };
+    EXPECT_EQ(toolTipAt(centreOf(iconFrame())), "Menü çubuğunuz, tek listede.");
+    // A language change renews it.
+    icon->button()->setToolTip("Your menu bar, in one list.");
+    world.runUntilIdle();
+    EXPECT_EQ(toolTipAt(centreOf(iconFrame())), "Your menu bar, in one list.");
+    // Tempo's help is its tool tip; the wallpaper has none.
+    EXPECT_EQ(toolTipAt(centreOf(world.frameOf(tempo))), "Focus timer");
+    EXPECT_EQ(toolTipAt(viewPoint({300, 500})), "");
+    QToolTip::hideText();
+}
+
+TEST_F(DesktopWindowTest, AScreenReaderFindsEveryIconOfTheMenuBarAndPressesIt) {
+    icon->button()->setAccessibilityLabel("Velomar — menü öğeleri");
+    icon->button()->setToolTip("Menü çubuğunuz, tek listede.");
+    world.runUntilIdle();
+    QAccessibleInterface* bar = menuBar(view());
+    ASSERT_NE(bar, nullptr);
+    // Every icon on the screen, by label, else title, else application name.
+    std::vector<QString> names;
+    for (int index = 0; index < bar->childCount(); ++index) {
+        QAccessibleInterface* item = bar->child(index);
+        EXPECT_EQ(item->role(), QAccessible::Button);
+        EXPECT_EQ(item->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
+        names.push_back(item->text(QAccessible::Name));
+    }
+    for (const char* name :
+         {"Velomar — menü öğeleri", "25:00", "Wi-Fi", "dw", "Weather", "Keystroke overlay"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), QString::fromUtf8(name)), names.end())
+            << name;
+    }
+    QAccessibleInterface* velomar = iconNamed(bar, "Velomar — menü öğeleri");
+    ASSERT_NE(velomar, nullptr);
+    EXPECT_EQ(velomar->text(QAccessible::Description), "Menü çubuğunuz, tek listede.");
+    EXPECT_TRUE(velomar->rect().contains(view().mapToGlobal(centreOf(iconFrame()))));
+
+    velomar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    world.runUntilIdle();
+    EXPECT_EQ(iconClicks, 1);
+    iconNamed(bar, "25:00")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    world.runUntilIdle();
+    ASSERT_TRUE(world.desktop.openMenu().has_value());
+    EXPECT_EQ(world.desktop.openMenu()->pid, tempo);
+}
+
+TEST_F(DesktopWindowTest, AScreenReaderHearsWhenVelomarsToolTipChanges) {
+    icon->button()->setToolTip("Menü çubuğunuz, tek listede.");
+    world.runUntilIdle();
+    ASSERT_NE(iconNamed(menuBar(view()), "Velomar"), nullptr);  // no label: the app's name
+    AccessibilityEvents heard;
+    icon->button()->setToolTip("Your menu bar, in one list.");
+    world.runUntilIdle();
+    EXPECT_EQ(heard.namesOf(QAccessible::DescriptionChanged), std::vector<std::string>{"Velomar"});
+}
+
+// Velomar's icon pushed off the left end of the menu bar by a wider icon.
+class OffScreenIconTest : public DesktopFixture {
+protected:
+    OffScreenIconTest()
+        : DesktopFixture(sim::Scenario::parse(R"({"applications": [
+            {"pid": 7, "statusItems": [{"title": "Wide", "width": 1600}]}]})")) {}
+};
+
+TEST_F(OffScreenIconTest, TheButtonHasNoPlaceAndThePanelGoesUnderTheMenuBarsEnd) {
+    ASSERT_LT(iconFrame().maxX(), 0);
+    EXPECT_FALSE(window->globalRectOf(*icon->button()).has_value());
+    const std::optional<QRect> bar = window->globalMenuBarRect();
+    ASSERT_TRUE(bar.has_value());
+    const Screen screen = world.platform.screens.screens().front();
+    EXPECT_EQ(*bar, window->globalRectOf(Rect(0, 0, screen.frame.width(), 24)));
 }
 
 // On the crowded desktop Velomar's icon starts behind the housing, out of reach; a

@@ -5,6 +5,7 @@
 #include "platform/SeededRandom.h"
 
 #include <chrono>
+#include <functional>
 
 namespace velomar::test {
 namespace {
@@ -193,6 +194,65 @@ TEST_F(ItemActionsTest, VisibleListsFavouritesFirstAndFollowsTheSwitcher) {
     EXPECT_TRUE(visibleIDs().empty());
     EXPECT_FALSE(m.isHidden(item(clockID)));
     EXPECT_FALSE(m.hidingActive());
+}
+
+TEST_F(ItemActionsTest, VisibleFollowsEveryChangeThatDecidesIt) {
+    const auto visibleIDs = [](const MenuModel& m) {
+        std::vector<std::string> ids;
+        for (const MenuBarItem& row : m.visible()) ids.push_back(row.record.id);
+        return ids;
+    };
+    const std::string alarmID = "com.example.alarm|Alarm|0";
+    struct Case {
+        const char* name;
+        std::function<void(MenuModel&)> change;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"query", [](MenuModel& m) { m.setQuery("wi"); }, {wifiID}},
+        {"list choice", [](MenuModel& m) { m.setHiddenOnly(true); }, {}},
+        {"favourites", [](MenuModel& m) { m.favorite(wifiID); }, {wifiID, clockID}},
+        {"hidden set, as a hide succeeds",
+         [this](MenuModel& m) {
+             holdMoves();
+             m.toggleVisibility(item(clockID));
+             pending(std::nullopt);  // the rescan it starts is not applied yet
+         },
+         {wifiID}},
+        {"items, as a scan finds another",
+         [this](MenuModel& m) {
+             world->addApp(
+                 R"({"pid":103,"bundleIdentifier":"com.example.alarm","name":"Alarm","statusItems":[{"title":"Alarm"}]})");
+             m.refresh();
+             world->runUntilIdle();
+         },
+         {alarmID, clockID, wifiID}},
+        {"items, as the permission goes",
+         [this](MenuModel& m) {
+             world->desktop.setTrusted(false);
+             m.refresh();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuModel& m = scannedModel();
+        ASSERT_EQ(visibleIDs(m), (std::vector<std::string>{clockID, wifiID}));
+        c.change(m);
+        EXPECT_EQ(visibleIDs(m), c.expected);
+    }
+}
+
+TEST_F(ItemActionsTest, VisibleStaysAsItWasForWhoeverHoldsIt) {
+    MenuModel& m = scannedModel();
+    const VisibleItems before = m.visible();
+    m.setQuery("wi");
+    world->desktop.setTrusted(false);
+    m.refresh();
+    ASSERT_TRUE(m.items().empty());
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].record.id, clockID);
+    EXPECT_EQ(before[1].record.id, wifiID);
 }
 
 TEST_F(ItemActionsTest, FavouritesRoundTripThroughTheirFile) {

@@ -28,6 +28,28 @@ TEST_F(RefreshCycleTest, ScansOnTheWorkQueueAndAppliesTheResultOnMain) {
     EXPECT_TRUE(m.recentlyMovedIDs().empty());
 }
 
+TEST_F(RefreshCycleTest, ARescanThatFindsWhatTheLastFoundChangesNothing) {
+    // A hidden item between two shown ones: the merge meets it first, as a known item.
+    MenuModel& m = scannedModel(R"({"applications":[
+      {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"title":"Clock"}]},
+      {"pid":103,"bundleIdentifier":"com.example.radio","name":"Radio","statusItems":[{"title":"Radio","dx":-3000}]},
+      {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]}
+    ]})");
+    m.refresh();
+    world->runUntilIdle();
+    const std::vector<std::string> ids = itemIDs();
+    const VisibleItems shown = m.visible();
+    ASSERT_EQ(m.hiddenIDs().size(), 1u);
+
+    for (int scan = 0; scan < 2; ++scan) {
+        m.refresh();
+        world->runUntilIdle();
+        EXPECT_EQ(itemIDs(), ids);
+        // The very same rows: nothing to list again, nothing for the panel to redo.
+        EXPECT_TRUE(m.visible().sameAs(shown));
+    }
+}
+
 TEST_F(RefreshCycleTest, WithoutPermissionEmptiesTheListAndCompletesAtOnce) {
     MenuModel& m = scannedModel();
     ASSERT_FALSE(m.items().empty());
@@ -100,8 +122,7 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
         SCOPED_TRACE(outcome.value_or("success"));
         MenuModel& m = scannedModel();
         MenuBarItem clock = item(clockID);
-        m.changeVisibility = [&](const MenuBarItem&, bool,
-                                 MenuModel::VisibilityCompletion done) {
+        m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
             // The clock stops answering Accessibility requests and its icon grows:
             // the next scan misses it, but its window still tells where it is.
             world->desktop.setApplicationFaults(101, /*hangs=*/true, false, false);
@@ -220,8 +241,9 @@ TEST_F(RefreshCycleTest, LateAnswersAfterTheModelIsGoneDoNothing) {
     model->startPermissionMonitoring();
     model->open(item(clockID));
     MenuModel::VisibilityCompletion pending;
-    model->changeVisibility = [&](const MenuBarItem&, bool,
-                                  MenuModel::VisibilityCompletion done) { pending = done; };
+    model->changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
+        pending = done;
+    };
     model->toggleVisibility(item(clockID));
     ASSERT_TRUE(pending);
     model.reset();

@@ -18,7 +18,7 @@ TEST(ItemInclusionTest, IncludesMenuItems) {
         {std::nullopt, true},
         {"", true},
         {"com.example.Clock", true},
-        {std::string(fallbackBundleIdentifier), false},
+        {std::string(velomarBundleIdentifier), false},
         {"APP.Velomar.Helper", false},
         {"app.velomarx.tool", true},
         {"app.velomar", true},
@@ -33,7 +33,7 @@ TEST(ItemInclusionTest, IncludesMenuItems) {
         SCOPED_TRACE(c.bundleIdentifier.value_or("<none>"));
         EXPECT_EQ(ItemLogic::includesMenuItems(c.bundleIdentifier), c.expected);
     }
-    EXPECT_TRUE(fallbackBundleIdentifier.starts_with(ownBundleIdentifierPrefix));
+    EXPECT_TRUE(velomarBundleIdentifier.starts_with(ownBundleIdentifierPrefix));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace velomar::sim {
 namespace {
 
@@ -53,6 +56,42 @@ TEST(MenuBarLayoutTest, OwnItemsEnterAtTheLeftEndAndTheSeparatorPushesOthersOffS
     separator.reset();
     EXPECT_EQ(world.frameOf(7, late), Rect(1364, 0, 22, 24));
     EXPECT_EQ(world.desktop.ownStatusWindows().size(), 1u);
+}
+
+TEST(MenuBarLayoutTest, WindowsCarryWhatTheApplicationSetForAPointerAndAScreenReader) {
+    SimWorld world(R"({"applications": [
+      {"pid": 7, "name": "Radio", "statusItems": [
+        {"title": "FM", "help": "Tune in", "description": "Radio station"},
+        {"help": "  ", "description": ""}]}]})");
+    auto own = world.platform.statusBar.createStatusItem(squareStatusItemLength);
+    std::vector<DesktopChanges> changes;
+    const DesktopSubscription subscription =
+        world.desktop.subscribe([&](DesktopChanges change) { changes.push_back(change); });
+    own->button()->setToolTip("Your menu bar, in one list.");
+    own->button()->setAccessibilityLabel("Velomar — menu items");
+    world.runUntilIdle();
+    ASSERT_EQ(changes.size(), 1u) << "whoever draws the windows hears of it";
+    EXPECT_NE(changes[0] & desktop_change::windows, 0u);
+
+    struct Expected {
+        std::string title, toolTip, label;
+    };
+    std::vector<Expected> seen;
+    for (const StatusWindowContent& content : world.desktop.statusWindowContents()) {
+        seen.push_back({content.title, content.toolTip, content.accessibilityLabel});
+    }
+    ASSERT_EQ(seen.size(), 3u);  // right to left: the two of Radio, then ours
+    EXPECT_EQ(seen[0].toolTip, "Tune in");
+    EXPECT_EQ(seen[0].label, "Radio station");
+    EXPECT_EQ(seen[1].toolTip, "") << "blank is unset";
+    EXPECT_EQ(seen[1].label, "");
+    EXPECT_EQ(seen[2].toolTip, "Your menu bar, in one list.");
+    EXPECT_EQ(seen[2].label, "Velomar — menu items");
+
+    // Setting the same again is no change.
+    own->button()->setToolTip("Your menu bar, in one list.");
+    world.runUntilIdle();
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST(MenuBarLayoutTest, QuittingAndScreenChangesRelayOutAndNotifyOnMain) {

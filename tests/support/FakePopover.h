@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/EventLog.h"
 #include "app/Popover.h"
+#include "support/EventLog.h"
 
 #include <optional>
 #include <string>
@@ -33,6 +33,10 @@ public:
     }
     bool isShown() const override { return shown; }
     void show(StatusBarButton& button, RectEdge edge) override {
+        if (refusesToShow) {
+            log_.push_back("popover show refused");
+            return;
+        }
         shown = true;
         ++shows;
         anchor = &button;
@@ -51,6 +55,8 @@ public:
     PopoverDelegate* delegate = nullptr;
     MenuModel* content = nullptr;
     bool shown = false;
+    // Shows nothing when asked, as a window that found no place to open.
+    bool refusesToShow = false;
     int shows = 0;
     StatusBarButton* anchor = nullptr;
     std::optional<RectEdge> edge;

@@ -1,15 +1,33 @@
 #include "PanelFixture.h"
+#include "support/AccessibilityEvents.h"
+#include "support/ToolTips.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <chrono>
+
+#include <algorithm>
+#include <functional>
 
 namespace velomar::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int openControl = 0, eyeControl = 1, chevronControl = 2, starControl = 3;
+
+// Clock, Notes and Wi-Fi, listed in that order.
+constexpr std::string_view threeApps = R"({"applications":[
+  {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"title":"Clock"}]},
+  {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]},
+  {"pid":103,"bundleIdentifier":"com.example.notes","name":"Notes","statusItems":[{"title":"Notes"}]}
+]})";
 
 class ItemListTest : public PanelFixture {
 protected:
@@ -18,7 +36,71 @@ protected:
     QPoint at(const std::string& id, RowControl control, QPointF offset = {}) const {
         return (QRectF(list().controlRect(rowIndex(id), control)).center() + offset).toPoint();
     }
+    // A mouse click in the middle of a control the screen reader knows.
+    void click(QAccessibleInterface* control) {
+        ASSERT_NE(control, nullptr);
+        const QPoint centre = list().viewport()->mapFromGlobal(control->rect().center());
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre);
+    }
+    // A key to whichever widget holds the focus.
+    void key(Qt::Key which) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), which);
+    }
 };
+
+// Each way of opening an item's menu closes the panel at once and, 0.2 s later, opens
+// the menu of that row's application on the desktop, not of another row's.
+TEST_F(ItemListTest, EachWayOfOpeningOpensItsOwnRowsMenu) {
+    struct Case {
+        const char* way;
+        std::function<void()> act;
+        ProcessID opened;
+    };
+    const Case cases[] = {
+        {"Return in the search field", [this] { key(Qt::Key_Return); }, 101},
+        {"a click on a row's names", [this] { click(rowControl("Notes", openControl)); }, 103},
+        {"a click on a row's chevron", [this] { click(rowControl("Wi-Fi", chevronControl)); },
+         102},
+        {"Space on the focused control of a row",
+         [this] {
+             list().setFocus(Qt::TabFocusReason);
+             key(Qt::Key_Down);
+             key(Qt::Key_Right);
+             key(Qt::Key_Right);
+             QAccessibleInterface* focused =
+                 QAccessible::queryAccessibleInterface(&list())->focusChild();
+             ASSERT_NE(focused, nullptr);
+             ASSERT_EQ(focused->text(QAccessible::Name), "Notes menüsünü aç");
+             key(Qt::Key_Space);
+         },
+         103},
+        {"a screen reader's press",
+         [this] {
+             rowControl("Wi-Fi", openControl)
+                 ->actionInterface()
+                 ->doAction(QAccessibleActionInterface::pressAction());
+         },
+         102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        makeView(threeApps);
+        view->focusSearchField();
+        settle();
+        c.act();
+        settle();
+        EXPECT_EQ(dismissals, 1);
+        world->advance(199ms);
+        EXPECT_FALSE(world->desktop.openMenu().has_value()) << "opened before 0.2 s";
+        world->advance(1ms);
+        const std::optional<sim::OpenMenu> menu = world->desktop.openMenu();
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_EQ(menu->pid, c.opened);
+        view.reset();
+        dismissals = 0;
+    }
+}
 
 TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
     struct Case {
@@ -48,8 +130,19 @@ TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
             const bool moving = c.clockMoving && std::string_view(app) == "Clock";
             QAccessibleInterface* eye = rowControl(app, eyeControl);
             ASSERT_NE(eye, nullptr);
-            EXPECT_EQ(eye->role(), moving ? QAccessible::ProgressBar : QAccessible::Button) << app;
-            EXPECT_EQ(!eye->state().disabled, c.eyeEnabled) << app;
+            if (moving) {
+                // A busy indicator: nothing to press, no "… simgesini gizle".
+                EXPECT_EQ(eye->role(), QAccessible::ProgressBar);
+                EXPECT_TRUE(eye->state().busy);
+                EXPECT_FALSE(eye->state().checkable);
+                EXPECT_EQ(eye->text(QAccessible::Name), "");
+                EXPECT_EQ(eye->text(QAccessible::Description), "");
+                EXPECT_TRUE(eye->actionInterface()->actionNames().isEmpty());
+            } else {
+                EXPECT_EQ(eye->role(), QAccessible::Button) << app;
+                EXPECT_EQ(!eye->state().disabled, c.eyeEnabled) << app;
+                EXPECT_FALSE(eye->actionInterface()->actionNames().isEmpty()) << app;
+            }
             EXPECT_EQ(!rowControl(app, openControl)->state().disabled, c.openEnabled) << app;
             EXPECT_EQ(!rowControl(app, chevronControl)->state().disabled, c.openEnabled) << app;
             EXPECT_FALSE(rowControl(app, starControl)->state().disabled) << app;
@@ -82,7 +175,9 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
     QAccessibleInterface* eye = rowControl("Clock", eyeControl);
     EXPECT_EQ(eye->text(QAccessible::Name), "Clock simgesini gizle");
     EXPECT_EQ(eye->text(QAccessible::Value), "Görünür");
-    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda gizle");
+    // The value is the description too, which a screen reader on Linux does read.
+    EXPECT_EQ(eye->text(QAccessible::Description), "Görünür");
+    EXPECT_EQ(eye->text(QAccessible::Help), "Menü çubuğunda gizle");
     EXPECT_FALSE(eye->state().checked);
     QAccessibleInterface* star = rowControl("Clock", starControl);
     EXPECT_EQ(star->text(QAccessible::Name), "Favorilerden çıkar");
@@ -94,11 +189,13 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
     EXPECT_EQ(rowControl("Clock", chevronControl)->text(QAccessible::Name), "Clock menüsünü aç");
 
     ASSERT_TRUE(model->hiddenIDs().contains(radioID));
-    press("Gizlenenler", QAccessible::CheckBox);
+    press("Gizlenenler", QAccessible::RadioButton);
     eye = rowControl("Radio", eyeControl);
+    ASSERT_NE(eye, nullptr);
     EXPECT_EQ(eye->text(QAccessible::Value), "Gizli");
     EXPECT_EQ(eye->text(QAccessible::Name), "Radio simgesini göster");
-    EXPECT_EQ(eye->text(QAccessible::Description), "Menü çubuğunda göster");
+    EXPECT_EQ(eye->text(QAccessible::Description), "Gizli");
+    EXPECT_EQ(eye->text(QAccessible::Help), "Menü çubuğunda göster");
     EXPECT_TRUE(eye->state().checked);
 
     // Pressing the eye asks the model to show the item.
@@ -185,16 +282,96 @@ TEST_F(ItemListTest, RescanWithTheSameIdsKeepsTheCurrentRowAndRepaintsOnlyChange
     EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
 }
 
-TEST_F(ItemListTest, FilteringKeepsTheCurrentRowByIdentity) {
+TEST_F(ItemListTest, AnUpdateThatKeepsTheRowsRepaintsOnlyTheRowsItChanges) {
+    // Identifiers that do not come from the titles, so that a title can change in place.
+    constexpr std::string_view named = R"({"applications":[
+      {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","statusItems":[{"identifier":"clock","title":"Clock"}]},
+      {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"identifier":"wifi","title":"Wi-Fi"}]},
+      {"pid":103,"bundleIdentifier":"com.example.zoom","name":"Zoom","statusItems":[{"identifier":"zoom","title":"Zoom"}]}
+    ]})";
+    const std::string wifi = "com.example.wifi|wifi|0";
+    const std::string zoom = "com.example.zoom|zoom|0";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> repainted;
+    };
+    const std::vector<Case> cases = {
+        {"a title, found by a rescan",
+         [this] {
+             world->desktop.setStatusItemAttribute(102, 0, "AXTitle", Value("Network"));
+             model->refresh();
+             world->runUntilIdle();
+         },
+         {wifi}},
+        {"the hidden set, as a hide succeeds while a search lists both",
+         [&] {
+             model->setQuery("o");  // Clock, Zoom
+             settle();
+             holdMoves();
+             model->toggleVisibility(item(zoom));
+             settle();
+             // Its rescan starts, and is left unanswered.
+             heldMoves.back()(std::nullopt);
+         },
+         {zoom}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeView(named);
+        QSignalSpy resets(list().model(), &QAbstractItemModel::modelReset);
+        c.change();
+        QSignalSpy changes(list().model(), &QAbstractItemModel::dataChanged);
+        resets.clear();
+        // Qt's events only: the virtual clock stands still.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resets.count(), 0);
+        std::vector<std::string> repainted;
+        for (const QList<QVariant>& change : changes) {
+            const int first = change.at(0).value<QModelIndex>().row();
+            const int last = change.at(1).value<QModelIndex>().row();
+            for (int row = first; row <= last; ++row) {
+                repainted.push_back(list().listModel().item(row).record.id);
+            }
+        }
+        std::sort(repainted.begin(), repainted.end());
+        EXPECT_EQ(repainted, c.repainted);
+        heldMoves.clear();
+        view.reset();
+    }
+}
+
+TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {
     makeView();
-    list().setCurrentIndex(list().model()->index(rowIndex(wifiID), 0));
-    model->setQuery("wi");
+    holdMoves();
+    model->toggleVisibility(item(clockID));
     settle();
-    ASSERT_EQ(list().model()->rowCount(), 1);
-    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
-    model->setQuery("");
+    auto eyeToolTip = [&](const std::string& id) {
+        return toolTipAt(*list().viewport(), at(id, RowControl::visibility));
+    };
+    EXPECT_EQ(eyeToolTip(wifiID), "Menü çubuğunda gizle") << "another row's (disabled) eye";
+    EXPECT_EQ(eyeToolTip(clockID), "") << "the moving row's spinner";
+    QToolTip::hideText();
+}
+
+TEST_F(ItemListTest, ANewQueryTellsAScreenReaderWhichRowsNowShow) {
+    makeView(manyApps(30));
+    AccessibilityEvents heard;
+    model->setQuery("App 001");
     settle();
-    EXPECT_EQ(list().currentIndex().row(), rowIndex(wifiID));
+    std::vector<QString> rows;
+    for (const auto& event : heard.of(QAccessible::ObjectCreated)) {
+        if (event.role == QAccessible::ListItem) rows.push_back(event.name);
+    }
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "App 0010, Item 0010");
+    // Only those on screen, not an interface made for every result.
+    const int onScreen = list().viewport()->height() / (MenuRow::rowHeight + MenuRow::rowSpacing);
+    EXPECT_LE(rows.size(), static_cast<std::size_t>(onScreen + 1));
+    for (const QString& name : rows) EXPECT_TRUE(name.startsWith("App 001")) << name.toStdString();
+    // The first row is highlighted again, but the screen reader stays with the field.
+    EXPECT_TRUE(heard.of(QAccessible::Focus).empty());
 }
 
 TEST_F(ItemListTest, FiveThousandItemsCreateNoWidgetPerItem) {

@@ -1,9 +1,13 @@
 #include "PanelFixture.h"
 
-#include <QLineEdit>
-#include <QTest>
-
+#include "platform/Accessibility.h"
 #include "views/StatusDot.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
 
 namespace velomar::test {
 namespace {
@@ -129,14 +133,19 @@ TEST_F(MenuViewTest, QueryOfOnlySpacesShowsClearButNoHint) {
 
 TEST_F(MenuViewTest, ClearingTheSearch) {
     makeView();
-    QLineEdit* field = view->findChild<QLineEdit*>("searchField");
+    auto* field = qobject_cast<QLineEdit*>(get("Uygulama veya menü ara")->object());
+    ASSERT_NE(field, nullptr);
     view->focusSearchField();
     QTest::keyClicks(field, "wi");
     settle();
     ASSERT_TRUE(shown("Aramayı temizle"));
     ASSERT_TRUE(visible("searchHint"));
 
-    press("Aramayı temizle");
+    // Clicked with the mouse, the button leaves the keyboard where it was.
+    auto* clear = qobject_cast<QWidget*>(get("Aramayı temizle")->object());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(model->query(), "");
     EXPECT_EQ(field->text(), "");
     EXPECT_FALSE(shown("Aramayı temizle"));
@@ -157,14 +166,34 @@ TEST_F(MenuViewTest, DismissedBannerShowsTheNextMessage) {
     EXPECT_EQ(textOf("bannerMessage"), "İkinci mesaj");
 }
 
-TEST_F(MenuViewTest, ListSwitcherSetsHiddenOnly) {
-    makeView();
-    press("Gizlenenler", QAccessible::CheckBox);
-    EXPECT_TRUE(model->hiddenOnly());
-    EXPECT_TRUE(get("Gizlenenler", QAccessible::CheckBox)->state().checked);
-    EXPECT_FALSE(get("Görünenler", QAccessible::CheckBox)->state().checked);
-    press("Görünenler", QAccessible::CheckBox);
-    EXPECT_FALSE(model->hiddenOnly());
+TEST_F(MenuViewTest, ListSwitcherSetsHiddenOnlyByClickAndByAScreenReadersToggle) {
+    for (const QString& action : {QString(), QAccessibleActionInterface::toggleAction()}) {
+        SCOPED_TRACE(action.isEmpty() ? "click" : "toggle action");
+        makeView(withHiddenRadio);
+        auto choose = [&](const QString& segment) {
+            if (action.isEmpty()) return press(segment, QAccessible::RadioButton);
+            QAccessibleInterface* found = get(segment, QAccessible::RadioButton);
+            ASSERT_NE(found, nullptr);
+            ASSERT_TRUE(found->actionInterface()->actionNames().contains(action));
+            found->actionInterface()->doAction(action);
+            settle();
+        };
+        auto checked = [&](const QString& segment) {
+            QAccessibleInterface* found = find(segment, QAccessible::RadioButton);
+            return found != nullptr && found->state().checked;
+        };
+        choose("Gizlenenler");
+        EXPECT_TRUE(model->hiddenOnly());
+        EXPECT_TRUE(checked("Gizlenenler"));
+        EXPECT_FALSE(checked("Görünenler"));
+        EXPECT_NE(row("Radio"), nullptr) << "the list shows the hidden items";
+        EXPECT_EQ(row("Clock"), nullptr);
+        choose("Görünenler");
+        EXPECT_FALSE(model->hiddenOnly());
+        EXPECT_FALSE(checked("Gizlenenler"));
+        EXPECT_NE(row("Clock"), nullptr);
+        view.reset();
+    }
 }
 
 TEST_F(MenuViewTest, LanguageRedrawsEveryTextButTheTitle) {
@@ -179,6 +208,32 @@ TEST_F(MenuViewTest, LanguageRedrawsEveryTextButTheTitle) {
     EXPECT_EQ(view->locale().name(), "en_US");
     EXPECT_NE(rowControl("Clock", 0), nullptr);
     EXPECT_EQ(rowControl("Clock", 0)->text(QAccessible::Name), "Open Clock menu");
+}
+
+// The gear menu's "Erişilebilirlik ayarları" opens the Accessibility settings once; its
+// other entries open nothing.
+TEST_F(MenuViewTest, GearMenuOpensTheAccessibilitySettingsOnce) {
+    makeView();
+    auto* gear = qobject_cast<QToolButton*>(get("Ayarlar")->object());
+    ASSERT_NE(gear, nullptr);
+    auto entry = [&](const QString& text) -> QAction* {
+        for (QAction* action : gear->menu()->actions()) {
+            if (action->text() == text) return action;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    };
+    QAction* settings = entry("Ayarlar…");
+    QAction* accessibility = entry("Erişilebilirlik ayarları");
+    ASSERT_TRUE(settings && accessibility);
+    settings->trigger();
+    settle();
+    EXPECT_TRUE(world->desktop.openedURLs().empty());
+    model->setShowingSettings(false);
+    accessibility->trigger();
+    settle();
+    EXPECT_THAT(world->desktop.openedURLs(),
+                ::testing::ElementsAre(std::string(accessibilityPrivacySettingsURL)));
 }
 
 TEST_F(MenuViewTest, SeveralChangesOfOneTurnSyncOnce) {

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -25,7 +27,7 @@ PanelFixture::~PanelFixture() { view.reset(); }
 
 MenuView& PanelFixture::makeView(std::string_view scenario, bool scan) {
     makeWorld(scenario);
-    makeModel(false);
+    makeModel(languageFile.has_value(), nullptr, languageFile);
     model->dismiss = [this] { ++dismissals; };
     // The source language; the simulated user prefers English.
     model->setLanguage(AppLanguage::turkish());
@@ -49,21 +51,29 @@ void PanelFixture::settle() {
     }
 }
 
-QAccessibleInterface* PanelFixture::find(const QString& name,
-                                         std::optional<QAccessible::Role> role) const {
+void PanelFixture::visitShown(const std::function<bool(QAccessibleInterface*)>& visit) const {
     std::deque<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(view.get())};
     while (!pending.empty()) {
         QAccessibleInterface* element = pending.front();
         pending.pop_front();
         if (!showing(element)) continue;
-        if (element->text(QAccessible::Name) == name && (!role || element->role() == *role)) {
-            return element;
-        }
+        if (!visit(element)) return;
         for (int index = 0; index < element->childCount(); ++index) {
             pending.push_back(element->child(index));
         }
     }
-    return nullptr;
+}
+
+QAccessibleInterface* PanelFixture::find(const QString& name,
+                                         std::optional<QAccessible::Role> role) const {
+    QAccessibleInterface* found = nullptr;
+    visitShown([&](QAccessibleInterface* element) {
+        if (element->text(QAccessible::Name) == name && (!role || element->role() == *role)) {
+            found = element;
+        }
+        return found == nullptr;
+    });
+    return found;
 }
 
 QAccessibleInterface* PanelFixture::get(const QString& name,
@@ -86,6 +96,23 @@ void PanelFixture::press(const QString& name, std::optional<QAccessible::Role> r
     ASSERT_NE(actions, nullptr) << name.toStdString();
     actions->doAction(QAccessibleActionInterface::pressAction());
     settle();
+}
+
+std::set<QString> PanelFixture::shownTexts() const {
+    std::set<QString> texts;
+    visitShown([&](QAccessibleInterface* element) {
+        for (QAccessible::Text kind :
+             {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
+            if (QString text = element->text(kind); !text.isEmpty()) texts.insert(text);
+        }
+        if (auto* button = qobject_cast<QToolButton*>(element->object()); button && button->menu()) {
+            for (const QAction* action : button->menu()->actions()) {
+                if (!action->isSeparator()) texts.insert(action->text());
+            }
+        }
+        return true;
+    });
+    return texts;
 }
 
 QString PanelFixture::textOf(const char* objectName) const {

@@ -6,9 +6,12 @@
 #include <QAccessible>
 #include <QString>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,8 @@ protected:
     ~PanelFixture() override;
 
     // The model (scanned unless told otherwise) and the panel over it, shown offscreen.
+    // The model keeps no file unless `languageFile` is set: then it keeps its files, the
+    // language in that one.
     MenuView& makeView(std::string_view scenario = twoApps, bool scan = true);
     // Runs the model's queued work and the Qt events it causes, on virtual time only.
     void settle();
@@ -43,6 +48,10 @@ protected:
     QString textOf(const char* objectName) const;
     bool visible(const char* objectName) const;
 
+    // Every text a screen reader can read in the panel now: the names, descriptions,
+    // values and help texts of the shown elements, and the entries of the gear menu.
+    std::set<QString> shownTexts() const;
+
     // The row of the item list for an application name.
     QAccessibleInterface* row(std::string_view application) const;
     QAccessibleInterface* rowControl(std::string_view application, int control) const;
@@ -51,8 +60,13 @@ protected:
     void holdMoves();
     std::vector<MenuModel::VisibilityCompletion> heldMoves;
     int dismissals = 0;
+    std::optional<std::filesystem::path> languageFile;
 
     std::unique_ptr<MenuView> view;
+
+private:
+    // Calls `visit` with every shown accessible element, breadth first, until it answers false.
+    void visitShown(const std::function<bool(QAccessibleInterface*)>& visit) const;
 };
 
 // Clock and Wi-Fi on screen, and Radio whose item lies off every screen (hidden).

@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
+#include "platform/Accessibility.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace velomar::test {
 namespace {
@@ -29,9 +32,18 @@ TEST_F(PermissionScreenTest, CheckAgainStaysWithoutPermissionAndLeavesWithIt) {
     makeUntrustedView();
     press("İzin durumunu yenile");
     EXPECT_TRUE(visible("permissionScreen"));
+    EXPECT_TRUE(world->desktop.openedURLs().empty());
     world->desktop.setTrusted(true);
     press("İzin durumunu yenile");
     EXPECT_TRUE(visible("itemListScreen"));
+}
+
+TEST_F(PermissionScreenTest, MainButtonOpensTheAccessibilitySettingsOnce) {
+    makeUntrustedView();
+    press("Erişilebilirlik ayarlarını aç");
+    EXPECT_THAT(world->desktop.openedURLs(),
+                ::testing::ElementsAre(std::string(accessibilityPrivacySettingsURL)));
+    EXPECT_TRUE(visible("permissionScreen"));
 }
 
 TEST_F(PermissionScreenTest, VersionAndLocationLines) {
@@ -53,6 +65,29 @@ TEST_F(PermissionScreenTest, VersionAndLocationLines) {
 TEST_F(PermissionScreenTest, VersionLineWithoutAShortVersion) {
     makeUntrustedView(R"({"self":{"trusted":false,"version":null}})");
     EXPECT_EQ(textOf("versionLine"), "v · app.velomar.Velomar");
+}
+
+TEST_F(PermissionScreenTest, FitsThePanelWithoutAScrollBarAndScrollsOnlyWhenItMust) {
+    makeUntrustedView();
+    auto* screen = view->findChild<QScrollArea*>("permissionScreen");
+    ASSERT_NE(screen, nullptr);
+    for (AppLanguage language : AppLanguage::allCases()) {
+        model->setLanguage(language);
+        settle();
+        EXPECT_LE(screen->widget()->heightForWidth(screen->viewport()->width()),
+                  screen->viewport()->height())
+            << language.rawValue();
+        EXPECT_FALSE(screen->verticalScrollBar()->isVisible()) << language.rawValue();
+    }
+    // A message long enough to run past the panel brings the scroll bar after all.
+    std::string longMessage;
+    for (int line = 0; line < 20; ++line) longMessage += "Simge taşınamadı. ";
+    model->setError(longMessage);
+    settle();
+    EXPECT_TRUE(screen->verticalScrollBar()->isVisible());
+    model->clearError();
+    settle();
+    EXPECT_FALSE(screen->verticalScrollBar()->isVisible());
 }
 
 TEST_F(PermissionScreenTest, MessageShownInOrange) {

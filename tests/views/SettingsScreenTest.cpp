@@ -2,6 +2,9 @@
 #include "views/ToggleSwitch.h"
 
 #include <QComboBox>
+#include <QTest>
+
+#include <filesystem>
 
 namespace velomar::test {
 namespace {
@@ -13,6 +16,17 @@ protected:
         world->desktop.setLogin(login);
         view->findChild<QAction*>("settingsAction")->trigger();
         settle();
+    }
+    // The control a shown label names, as a screen reader relates them.
+    QAccessibleInterface* controlLabelled(const QString& label) const {
+        QAccessibleInterface* text = get(label, QAccessible::StaticText);
+        if (!text) return nullptr;
+        const auto related = text->relations(QAccessible::Labelled);
+        if (related.isEmpty()) {
+            ADD_FAILURE() << label.toStdString() << " labels nothing";
+            return nullptr;
+        }
+        return related.front().first;
     }
     ToggleSwitch& loginSwitch() const {
         return *view->findChild<ToggleSwitch*>("launchAtLoginSwitch");
@@ -84,6 +98,8 @@ TEST_F(SettingsScreenTest, FailedChangeReturnsToTheStateWithTheMessageInOrange) 
 TEST_F(SettingsScreenTest, ApprovalButtonOpensLoginItemsOnly) {
     openSettings(loginWithStatus(2));
     press("Giriş öğeleri ayarlarını aç");
+    EXPECT_EQ(world->desktop.loginItemsSettingsOpenCount(), 1);
+    EXPECT_TRUE(world->desktop.openedURLs().empty());
     EXPECT_EQ(model->loginState(), LoginState::approvalRequired);
     EXPECT_TRUE(model->showingSettings());
 }
@@ -104,6 +120,46 @@ TEST_F(SettingsScreenTest, EnglishRedrawsAtOnceWithUntranslatedLanguageNames) {
     EXPECT_EQ(picker->itemText(0), "Türkçe");
     EXPECT_EQ(picker->itemText(1), "English");
     EXPECT_EQ(picker->currentIndex(), 1);
+}
+
+// The picker shows the model's language, whoever changed it, and a language whose save
+// failed is not shown as chosen.
+TEST_F(SettingsScreenTest, LanguagePickerShowsTheModelsLanguage) {
+    TemporaryFolder folder;
+    languageFile = folder.path() / "language.json";
+    openSettings(loginWithStatus(0));
+    EXPECT_EQ(controlLabelled("Dil")->text(QAccessible::Value), "Türkçe");
+
+    model->setLanguage(AppLanguage::english());
+    settle();
+    EXPECT_EQ(controlLabelled("Language")->text(QAccessible::Value), "English");
+    model->setLanguage(AppLanguage::turkish());
+    settle();
+    EXPECT_EQ(controlLabelled("Dil")->text(QAccessible::Value), "Türkçe");
+
+    // The user chooses with the keyboard.
+    auto* picker = qobject_cast<QComboBox*>(controlLabelled("Dil")->object());
+    ASSERT_NE(picker, nullptr);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model->language(), AppLanguage::english());
+    EXPECT_EQ(controlLabelled("Language")->text(QAccessible::Value), "English");
+    QTest::keyClick(picker, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(model->language(), AppLanguage::turkish());
+
+    // A folder where the file was: the language cannot be saved.
+    std::filesystem::remove(*languageFile);
+    std::filesystem::create_directories(*languageFile / "in-the-way");
+    // Twice: the second failure leaves the model exactly as the first did.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::keyClick(picker, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(model->language(), AppLanguage::turkish());
+        EXPECT_EQ(controlLabelled("Dil")->text(QAccessible::Value), "Türkçe");
+        EXPECT_TRUE(textOf("settingsMessage").startsWith("Ayar kaydedilemedi: "));
+    }
 }
 
 TEST_F(SettingsScreenTest, BackGoesToTheListOrThePermissionScreen) {

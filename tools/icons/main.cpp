@@ -1,6 +1,7 @@
 // Draws Velomar's application icon into the hicolor theme's sizes at build time:
 // velomar_icons <folder> <size>... writes <folder>/<size>x<size>/apps/<name>.png.
 #include "artwork/VelomarArtwork.h"
+#include "platform/BundleIdentifier.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -31,8 +33,11 @@ int main(int argc, char** argv) {
                                       QColor());
         painter.end();
         const QString sized = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
+        const std::string_view name = velomar::velomarBundleIdentifier;
         if (!QDir().mkpath(sized) ||
-            !image.save(sized + QStringLiteral("/app.velomar.Velomar.png"))) {
+            !image.save(sized + QLatin1Char('/') +
+                        QLatin1String(name.data(), qsizetype(name.size())) +
+                        QStringLiteral(".png"))) {
             std::fprintf(stderr, "velomar_icons: cannot write %s\n", qPrintable(sized));
             return 1;
         }

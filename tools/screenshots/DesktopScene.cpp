@@ -27,7 +27,8 @@ DesktopScene::DesktopScene(sim::Scenario scenario, const ShotOptions& options)
         [&platform](MenuModel& model, QWidget* parent) {
             auto* view = new MenuView(model, platform.process, parent);
             return PopoverContent{view, [view] { view->focusSearchField(); }};
-        });
+        },
+        [window = window_.get()] { return window->globalMenuBarRect(); });
     popover->setPalette(shotPalette(options.dark));
     popover_ = popover.get();
     app_ = std::make_unique<AppDelegate>(platform, *menuBar_, *storage_, application_,

@@ -4,6 +4,7 @@
 #include "views/ItemListView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,6 +57,14 @@ std::vector<Shot> panelShots() {
                          list->viewport()->mapToGlobal(QPointF(second.center())), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &move);
+    }));
+    shots.push_back(panel("panel-keyboard", desktop, [](PanelScene& scene) {
+        scannedWithFavourites(scene);
+        // The panel as it opens, then one Down in the search field: the highlight (the row
+        // Return opens) moves to the second row.
+        QApplication::setActiveWindow(&scene.view());
+        scene.view().focusSearchField();
+        QTest::keyClick(scene.view().findChild<QLineEdit*>("searchField"), Qt::Key_Down);
     }));
     shots.push_back(panel("panel-hidden-list", desktop, [](PanelScene& scene) {
         scannedWithFavourites(scene);

@@ -1,5 +1,6 @@
 #include "app/qt/PopoverWindow.h"
 
+#include "app/qt/PopoverAccessibility.h"
 #include "app/qt/PopoverPlacement.h"
 
 #include <QGuiApplication>
@@ -14,10 +15,12 @@
 namespace velomar {
 
 PopoverWindow::PopoverWindow(AnchorLocator locateAnchor, ContentFactory makeContent,
-                             QWidget* parent)
+                             MenuBarLocator locateMenuBar, QWidget* parent)
     : QWidget(parent, Qt::Popup),
       locateAnchor_(std::move(locateAnchor)),
+      locateMenuBar_(std::move(locateMenuBar)),
       makeContent_(std::move(makeContent)) {
+    PopoverAccessibility::install();
     setObjectName("velomarPopover");
     setAccessibleName("Velomar");
     auto* layout = new QVBoxLayout(this);
@@ -49,18 +52,29 @@ void PopoverWindow::setContent(MenuModel& model) {
 
 bool PopoverWindow::isShown() const { return isVisible(); }
 
+QRect PopoverWindow::menuBarEnd() const {
+    std::optional<QRect> bar = locateMenuBar_ ? locateMenuBar_() : std::nullopt;
+    if (!bar) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QRect area = primary != nullptr ? primary->availableGeometry() : QRect();
+        bar = QRect(area.topLeft(), QSize(area.width(), 0));
+    }
+    return QRect(bar->x() + bar->width() - width(), bar->y(), width(), bar->height());
+}
+
 void PopoverWindow::show(StatusBarButton& button, RectEdge /*preferredEdge*/) {
     // Only the bottom edge is used: the status item sits at the top of the screen.
-    std::optional<QRect> anchor = locateAnchor_(button);
-    if (!anchor) return;
-    QScreen* screen = QGuiApplication::screenAt(anchor->center());
+    const std::optional<QRect> placed = locateAnchor_(button);
+    const QRect anchor = placed ? *placed : menuBarEnd();
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(*anchor);
-    anchor_ = *anchor;
-    setGeometry(placeBelow(*anchor, size(), available));
+    const QRect available = screen != nullptr ? screen->availableGeometry() : anchor;
+    anchor_ = placed.value_or(QRect());
+    setGeometry(placeBelow(anchor, size(), available));
     QWidget::show();
     raise();
     activateWindow();
+    PopoverAccessibility::activationChanged(*this);
     if (content_.focusSearchField) content_.focusSearchField();
 }
 
@@ -70,6 +84,7 @@ void PopoverWindow::performClose() {
 
 void PopoverWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    PopoverAccessibility::activationChanged(*this);
     if (delegate_ != nullptr) delegate_->popoverDidClose();
 }
 

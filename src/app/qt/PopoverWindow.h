@@ -19,16 +19,22 @@ struct PopoverContent {
 // The popover as a Qt popup window: it closes on Escape and on a click outside it,
 // as a transient popover does, and every close, however it came, reaches the
 // delegate. It opens below the button's bounds, kept on the screen, with the
-// search field focused.
+// search field focused. A button with no place on any screen still gets its panel:
+// at the top right of the screen that holds the menu bar, where a popover anchored
+// off screen would be kept.
 class PopoverWindow final : public QWidget, public Popover {
 public:
-    // The button's bounds in global Qt coordinates; absent while it is in no window.
+    // The button's bounds in global Qt coordinates; absent while it is on no screen.
     using AnchorLocator = std::function<std::optional<QRect>(StatusBarButton&)>;
+    // The menu bar of the screen that holds it, in global Qt coordinates; absent
+    // without one.
+    using MenuBarLocator = std::function<std::optional<QRect>()>;
     // Builds the panel over the model as a child of `parent`.
     using ContentFactory = std::function<PopoverContent(MenuModel& model, QWidget* parent)>;
 
+    // Without `locateMenuBar`, the menu bar is the top edge of Qt's primary screen.
     PopoverWindow(AnchorLocator locateAnchor, ContentFactory makeContent,
-                  QWidget* parent = nullptr);
+                  MenuBarLocator locateMenuBar = {}, QWidget* parent = nullptr);
     ~PopoverWindow() override;
 
     void setContentSize(Size size) override;
@@ -47,7 +53,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The last stretch of the menu bar, as wide as the panel: hanging below it puts
+    // the panel at the screen's top right.
+    QRect menuBarEnd() const;
+
     AnchorLocator locateAnchor_;
+    MenuBarLocator locateMenuBar_;
     ContentFactory makeContent_;
     PopoverContent content_;
     PopoverDelegate* delegate_ = nullptr;

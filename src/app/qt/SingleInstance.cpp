@@ -1,6 +1,7 @@
 #include "app/qt/SingleInstance.h"
 
 #include "app/InstanceMessage.h"
+#include "platform/BundleIdentifier.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,12 +21,19 @@ namespace {
 constexpr int connectPatienceMs = 3000;
 constexpr int connectAttemptMs = 100;
 
+// The lock and the socket, named after the application so no other program's collide.
+QString fileName(const char* extension) {
+    return QString::fromUtf8(velomarBundleIdentifier.data(),
+                             static_cast<qsizetype>(velomarBundleIdentifier.size())) +
+           QLatin1String(extension);
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent),
       folder_(std::move(folder)),
-      lock_(QDir(folder_).filePath("app.velomar.Velomar.lock").toStdString()) {
+      lock_(QDir(folder_).filePath(fileName(".lock")).toStdString()) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
@@ -44,7 +52,7 @@ QString SingleInstance::defaultFolder() {
 }
 
 QString SingleInstance::socketPath() const {
-    return QDir(folder_).filePath("app.velomar.Velomar.socket");
+    return QDir(folder_).filePath(fileName(".socket"));
 }
 
 QString SingleInstance::lockPath() const { return QString::fromStdString(lock_.path()); }

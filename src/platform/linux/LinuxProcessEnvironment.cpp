@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxProcessEnvironment.h"
 
+#include "platform/BundleIdentifier.h"
 #include "platform/linux/RunningExecutable.h"
 
 #include <unistd.h>
@@ -28,7 +29,7 @@ LinuxProcessEnvironment::LinuxProcessEnvironment(Setup setup) : setup_(std::move
 }
 
 std::optional<std::string> LinuxProcessEnvironment::bundleIdentifier() const {
-    return std::string(bundleIdentifierValue);
+    return std::string(velomarBundleIdentifier);
 }
 
 std::string LinuxProcessEnvironment::bundlePath() const {
@@ -36,7 +37,7 @@ std::string LinuxProcessEnvironment::bundlePath() const {
 }
 
 std::optional<Value> LinuxProcessEnvironment::infoDictionaryValue(std::string_view key) const {
-    if (key == "CFBundleIdentifier") return Value(std::string(bundleIdentifierValue));
+    if (key == "CFBundleIdentifier") return Value(std::string(velomarBundleIdentifier));
     if (key == "CFBundleShortVersionString") return Value(std::string(VELOMAR_VERSION));
     return std::nullopt;
 }

@@ -17,8 +17,6 @@ namespace velomar {
 // construction.
 class LinuxProcessEnvironment final : public ProcessEnvironment {
 public:
-    static constexpr const char* bundleIdentifierValue = "app.velomar.Velomar";
-
     struct Setup {
         // The argument vector main() received.
         std::vector<std::string> arguments;

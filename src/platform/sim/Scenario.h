@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BundleIdentifier.h"
 #include "platform/Identifiers.h"
 #include "platform/PlatformError.h"
 #include "platform/Rect.h"
@@ -94,7 +95,7 @@ struct StatusItemPlace {
 
 struct SelfSetup {
     ProcessID pid = 4242;
-    std::optional<std::string> bundleIdentifier = std::string("app.velomar.Velomar");
+    std::optional<std::string> bundleIdentifier = std::string(velomarBundleIdentifier);
     std::string bundlePath = "/Applications/Velomar.app";
     std::optional<std::string> version = std::string("1.0");
     ValueDictionary info;  // further Info.plist entries

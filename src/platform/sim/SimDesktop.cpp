@@ -150,6 +150,8 @@ std::vector<StatusWindowContent> SimDesktop::statusWindowContents() const {
                 if (auto it = d.ownItems.find(w.itemKey); it != d.ownItems.end()) {
                     c.title = it->second.title;
                     if (it->second.image) c.icon = it->second.image->name;
+                    c.toolTip = it->second.toolTip;
+                    c.accessibilityLabel = it->second.accessibilityLabel;
                 }
                 return c;
             }
@@ -158,6 +160,8 @@ std::vector<StatusWindowContent> SimDesktop::statusWindowContents() const {
                 c.title = SimWorldData::shownText(item->setup.title);
                 c.icon = item->setup.icon ? item->setup.icon : app->setup.icon;
                 c.application = SimWorldData::applicationName(app->setup);
+                c.toolTip = SimWorldData::shownText(item->setup.help);
+                c.accessibilityLabel = SimWorldData::shownText(item->setup.description);
             }
             return c;
         };

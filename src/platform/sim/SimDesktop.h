@@ -87,12 +87,17 @@ struct PressRecord {
 };
 
 // What a status window shows: an application item's title (when it has one that is
-// not blank) or icon, one of our own items' button image name or title.
+// not blank) or icon, one of our own items' button image name or title; and what the
+// application set for a pointer resting on it and for a screen reader: an own item's
+// button tool tip and accessibility label, an application item's help and description
+// (each empty when unset or blank).
 struct StatusWindowContent {
     StatusWindowInfo window;
     std::string title;
     std::optional<std::string> icon;  // icon-theme name, or the own button's image name
     std::string application;          // the name a person knows the application by
+    std::string toolTip;
+    std::string accessibilityLabel;
 };
 
 // An open status item menu.

@@ -48,16 +48,22 @@ void SimStatusBarButton::setEnabled(bool enabled) {
     });
 }
 
+// Both are part of what the status window shows a person and a screen reader, so
+// whoever draws the windows hears of them.
 void SimStatusBarButton::setToolTip(const std::string& toolTip) {
-    onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
+    onItem(world_, key_, [&](OwnItemState& s, SimWorldData& d) {
+        if (s.toolTip == toolTip) return 0;
         s.toolTip = toolTip;
+        d.changed(desktop_change::windows);
         return 0;
     });
 }
 
 void SimStatusBarButton::setAccessibilityLabel(const std::string& label) {
-    onItem(world_, key_, [&](OwnItemState& s, SimWorldData&) {
+    onItem(world_, key_, [&](OwnItemState& s, SimWorldData& d) {
+        if (s.accessibilityLabel == label) return 0;
         s.accessibilityLabel = label;
+        d.changed(desktop_change::windows);
         return 0;
     });
 }

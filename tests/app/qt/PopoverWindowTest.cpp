@@ -4,8 +4,10 @@
 #include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "settings/VelomarStorage.h"
+#include "support/AccessibilityEvents.h"
 #include "support/SimWorld.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -67,6 +69,11 @@ class PopoverWindowTest : public ::testing::Test {
 protected:
     PopoverWindowTest() {
         qtApplication();
+        makePopover({});
+    }
+
+    void makePopover(PopoverWindow::MenuBarLocator locateMenuBar) {
+        popover.reset();
         popover = std::make_unique<PopoverWindow>(
             [this](StatusBarButton&) { return anchor; },
             [](MenuModel&, QWidget* parent) {
@@ -75,11 +82,22 @@ protected:
                 search->setAccessibleName("Search");
                 (new QVBoxLayout(panel))->addWidget(search);
                 return PopoverContent{panel, [search] { search->setFocus(); }};
-            });
+            },
+            std::move(locateMenuBar));
         popover->setContentSize(Size{380, 540});
         popover->setBehavior(PopoverBehavior::transient);
         popover->setDelegate(&delegate);
         popover->setContent(model);
+    }
+
+    // The application's windows as a screen reader walks them.
+    static std::vector<QAccessibleInterface*> applicationWindows() {
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        std::vector<QAccessibleInterface*> windows;
+        for (int index = 0; index < application->childCount(); ++index) {
+            windows.push_back(application->child(index));
+        }
+        return windows;
     }
 
     QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -127,11 +145,55 @@ TEST_F(PopoverWindowTest, EveryWayOfClosingReachesTheDelegateOnce) {
     EXPECT_EQ(delegate.closes, 3) << "closing a closed popover is no close";
 }
 
-TEST_F(PopoverWindowTest, AButtonInNoWindowShowsNothing) {
+TEST_F(PopoverWindowTest, AButtonOnNoScreenOpensAtTheTopRightOfTheMenuBarsScreen) {
     anchor.reset();
+    const QRect screen = this->screen();
+    struct Case {
+        const char* what;
+        std::optional<QRect> menuBar;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"the desktop's menu bar", QRect(20, 40, 600, 24), QPoint(620 - 380, 64)},
+        {"no menu bar: the primary screen's top", std::nullopt,
+         QPoint(screen.right() + 1 - 380, screen.top())},
+    };
+    for (const Case& c : cases) {
+        makePopover([&] { return c.menuBar; });
+        popover->show(button, RectEdge::minY);
+        ASSERT_TRUE(popover->isShown()) << c.what;
+        EXPECT_EQ(popover->geometry(), QRect(c.topLeft, QSize(380, 540))) << c.what;
+        popover->performClose();
+    }
+}
+
+TEST_F(PopoverWindowTest, AShownPopoverIsAnApplicationWindowThatAnnouncesItself) {
+    AccessibilityEvents heard;
     popover->show(button, RectEdge::minY);
-    EXPECT_FALSE(popover->isShown());
-    EXPECT_EQ(delegate.closes, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return !heard.of(QAccessible::Focus).empty(); }));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popover.get());
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Velomar");
+    EXPECT_TRUE(window->state().active);
+    EXPECT_THAT(applicationWindows(), ::testing::Contains(window));
+    EXPECT_EQ(window->parent(), QAccessible::queryAccessibleInterface(qApp));
+    EXPECT_GE(window->parent()->indexOfChild(window), 0);
+
+    // Activated first, then the search field takes the focus.
+    std::vector<std::string> told;
+    for (const auto& event : heard.all()) {
+        if (event.type == QAccessible::StateChanged && event.changed.active) {
+            told.push_back("activated " + event.name.toStdString());
+        }
+        if (event.type == QAccessible::Focus) told.push_back("focus " + event.name.toStdString());
+    }
+    EXPECT_THAT(told, ::testing::ElementsAre("activated Velomar", "focus Search"));
+
+    heard.clear();
+    popover->performClose();
+    EXPECT_EQ(heard.namesOf(QAccessible::StateChanged), std::vector<std::string>{"Velomar"});
+    EXPECT_FALSE(window->state().active);
+    EXPECT_THAT(applicationWindows(), ::testing::Not(::testing::Contains(window)));
 }
 
 }  // namespace

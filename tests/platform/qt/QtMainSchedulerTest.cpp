@@ -27,27 +27,29 @@ protected:
 };
 
 TEST_F(QtMainSchedulerTest, RunsByDueTimeThenPostingOrderNeverInlineNeverEarly) {
+    // The delays lie far apart so that a loaded machine, slow between two posts,
+    // cannot bring one due time before another; a negative delay counts as none.
     std::vector<std::string> order;
     const TimePoint posted = scheduler->now();
     std::vector<Duration> waited(2);
-    scheduler->postAfter(20ms, [&] {
-        order.push_back("20ms a");
+    scheduler->postAfter(120ms, [&] {
+        order.push_back("120ms a");
         waited[0] = scheduler->now() - posted;
     });
     scheduler->post([&] { order.push_back("0 a"); });
-    scheduler->postAfter(1ms, [&] { order.push_back("1ms"); });
+    scheduler->postAfter(40ms, [&] { order.push_back("40ms"); });
+    scheduler->postAfter(-1s, [&] { order.push_back("negative"); });
     scheduler->post([&] { order.push_back("0 b"); });
-    scheduler->postAfter(20ms, [&] {
-        order.push_back("20ms b");
+    scheduler->postAfter(120ms, [&] {
+        order.push_back("120ms b");
         waited[1] = scheduler->now() - posted;
     });
-    scheduler->postAfter(-5ms, [&] { order.push_back("negative"); });
     EXPECT_TRUE(order.empty()) << "never inline";
 
     ASSERT_TRUE(processEventsUntil([&] { return order.size() == 6; }));
-    EXPECT_THAT(order, ElementsAre("0 a", "0 b", "negative", "1ms", "20ms a", "20ms b"));
-    EXPECT_GE(waited[0], 20ms);
-    EXPECT_GE(waited[1], 20ms);
+    EXPECT_THAT(order, ElementsAre("0 a", "negative", "0 b", "40ms", "120ms a", "120ms b"));
+    EXPECT_GE(waited[0], 120ms);
+    EXPECT_GE(waited[1], 120ms);
 }
 
 TEST_F(QtMainSchedulerTest, OtherThreadsHandTasksToTheMainThreadInTheirOrder) {

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace velomar {
+
+class PopoverWindow;
+
+// Lets a screen reader find and follow the popover. Qt leaves popup windows out of the
+// application's windows and gives a plain widget window no role of its own (a filler);
+// here a shown popover is one of the application's windows, a window by role, and it
+// announces itself as the active window when it opens and as inactive when it closes.
+namespace PopoverAccessibility {
+
+// Installing twice is harmless.
+void install();
+// The popover opened or closed: it became the active window or stopped being it.
+void activationChanged(PopoverWindow& popover);
+
+}  // namespace PopoverAccessibility
+}  // namespace velomar
