@@ -17,6 +17,7 @@
 // The program runs itself as the measured children (`--child=…`), so the
 // application in them is exactly VelomarApp, with a first-paint report added.
 
+#include "FirstPaint.h"
 #include "MainThreadWatch.h"
 #include "MandatedWaits.h"
 #include "RealTimeRatios.h"
@@ -86,15 +87,6 @@ constexpr int largeRuns = 6;
 constexpr auto settleWindow = 300ms;
 constexpr auto frame = 16ms;
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
 void report(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -110,35 +102,11 @@ void reportStretch(const std::string& name, MainThreadWatch::Stretch stretch) {
     report(line);
 }
 
-// Calls `then` once the watched window has painted for the first time.
-class FirstPaint final : public QObject {
-public:
-    FirstPaint(QWidget& window, std::function<void()> then)
-        : window_(window), then_(std::move(then)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint && then_) {
-            // Right after this paint event has been handled.
-            QTimer::singleShot(0, std::exchange(then_, nullptr));
-        }
-        return false;
-    }
-
-private:
-    QWidget& window_;
-    std::function<void()> then_;
-};
-
-void reportPaint() { report("paint " + std::to_string(residentKilobytes())); }
-
 int emptyChild(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
-    FirstPaint watch(window, reportPaint);
+    FirstPaint watch(window, [] { reportPaint(); });
     window.show();
     return QApplication::exec();
 }
@@ -165,7 +133,7 @@ int bareChild(int argc, char** argv) {
     QWidget popup(nullptr, Qt::Popup);
     popup.setFixedSize(MenuView::panelWidth, MenuView::panelHeight);
     popup.move(desktop.geometry().topRight() - QPoint(MenuView::panelWidth, 0));
-    FirstPaint watch(popup, reportPaint);
+    FirstPaint watch(popup, [] { reportPaint(); });
     popup.show();
     return QApplication::exec();
 }

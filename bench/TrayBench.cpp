@@ -12,12 +12,12 @@
 //   (see TrayStart).
 // Times are wall-clock: the work is mostly waiting on other processes.
 
+#include "MainThreadWatch.h"
 #include "PrivateSession.h"
 #include "RealTimeRatios.h"
 #include "RegisteredItems.h"
 #include "TrayListing.h"
 #include "TrayStart.h"
-#include "EventLoopWatchdog.h"
 #include "tray/StatusNotifierWatcher.h"
 
 #include <benchmark/benchmark.h>
@@ -72,19 +72,19 @@ double median(std::vector<double> values) {
 // What the runs showed beyond their times.
 struct Observed {
     // Per benchmark name, each run's longest stretches away from the event loop.
-    std::map<std::string, std::vector<EventLoopWatchdog::Longest>> whole;
-    std::map<std::string, std::vector<EventLoopWatchdog::Longest>> arriving;
+    std::map<std::string, std::vector<MainThreadWatch::Stretch>> whole;
+    std::map<std::string, std::vector<MainThreadWatch::Stretch>> arriving;
     std::map<std::string, std::vector<double>> resident;
     std::vector<double> rows;
 };
 
 // The worst of the runs, each figure on its own.
-EventLoopWatchdog::Longest worst(const std::vector<EventLoopWatchdog::Longest>& runs) {
-    EventLoopWatchdog::Longest result;
+MainThreadWatch::Stretch worst(const std::vector<MainThreadWatch::Stretch>& runs) {
+    MainThreadWatch::Stretch result;
     for (const auto& run : runs) {
-        result.gap = std::max(result.gap, run.gap);
+        result.wall = std::max(result.wall, run.wall);
         result.held = std::max(result.held, run.held);
-        result.busy = std::max(result.busy, run.busy);
+        result.cpu = std::max(result.cpu, run.cpu);
     }
     return result;
 }
@@ -147,11 +147,11 @@ void printTable(const RealTimeRatios& reporter, Observed& observed) {
     }
     // Held: running or blocked in a call, the waits for a CPU that neighbours cause
     // left out; the wall-clock gap and the CPU time alone beside it.
-    const auto stretch = [](const std::string& row, const EventLoopWatchdog::Longest& longest,
+    const auto stretch = [](const std::string& row, const MainThreadWatch::Stretch& longest,
                             const char* goal, const std::string& note) {
         std::printf("%-32s %7.1f ms %10s   (wall %.1f ms, CPU %.1f ms; %s)\n", row.c_str(),
-                    milliseconds(longest.held), goal, milliseconds(longest.gap),
-                    milliseconds(longest.busy), note.c_str());
+                    milliseconds(longest.held), goal, milliseconds(longest.wall),
+                    milliseconds(longest.cpu), note.c_str());
     };
     for (const int size : sizes) {
         const std::string name = listingName(Way::velomar, size);

@@ -1,8 +1,9 @@
 #include "TrayListing.h"
 
+#include "FirstPaint.h"
 #include "PrivateSession.h"
-#include "PaintWatch.h"
 #include "model/MenuModel.h"
+#include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "program/SessionTrayBackend.h"
 #include "tray/BusCalls.h"
@@ -61,7 +62,7 @@ QVariant blockingGet(const QDBusConnection& bus, const QDBusMessage& get) {
 
 TrayListing::TrayListing(int argc, char** argv)
     : process_(LinuxProcessEnvironment::current(argc, argv)),
-      loginItems_(LinuxProcessEnvironment::bundleIdentifierValue,
+      loginItems_(std::string(velomarBundleIdentifier),
                   XdgAutostartLoginItems::currentEnvironment(
                       LinuxEnvironmentReader(LinuxEnvironmentReader::currentVariables())),
                   random_),
@@ -69,13 +70,14 @@ TrayListing::TrayListing(int argc, char** argv)
 
 std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     const auto begin = Clock::now();
-    watchdog_.start();
+    auto watch = std::make_unique<MainThreadWatch>();
     auto backend = std::make_unique<SessionTrayBackend>(dispatch_, process_, loginItems_, random_,
                                                         storage_, variable);
     std::unique_ptr<MenuModel> model;
     std::unique_ptr<MenuView> view;
-    std::unique_ptr<PaintWatch> panelPainted;
-    std::unique_ptr<PaintWatch> rowsPainted;
+    std::unique_ptr<FirstPaint> panelPainted;
+    std::unique_ptr<FirstPaint> rowsPainted;
+    std::optional<Clock::time_point> rowsAt;
     Run run;
     // What the program does once the host is registered, less the status item and the
     // popover around the panel.
@@ -83,18 +85,24 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
         model = std::make_unique<MenuModel>(backend->platform(), backend->menuBar(), storage_, files);
         backend->menuBar().setChangeHandler([&model] { model->refresh(); });
         view = std::make_unique<MenuView>(*model, process_);
-        panelPainted = std::make_unique<PaintWatch>(*view, nullptr, [&] { run.whole = watchdog_.split(); });
+        panelPainted = std::make_unique<FirstPaint>(*view, [&] {
+            watch->wakeUpNow();
+            run.whole = watch->longest();
+            watch->restart();
+        });
         auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
-        rowsPainted = std::make_unique<PaintWatch>(
-            *list->viewport(), [list, rows] { return list->model()->rowCount() == rows; });
+        rowsPainted = std::make_unique<FirstPaint>(
+            *list->viewport(), [&] { rowsAt = Clock::now(); },
+            [list, rows] { return list->model()->rowCount() == rows; });
         view->show();
         model->refresh();
     });
-    const bool done = test::waitUntil([&] { return rowsPainted && rowsPainted->at(); }, listingLimit);
-    run.arriving = watchdog_.stop();
-    run.whole = {std::max(run.whole.gap, run.arriving.gap), std::max(run.whole.held, run.arriving.held),
-                 std::max(run.whole.busy, run.arriving.busy)};
-    if (done) run.took = *rowsPainted->at() - begin;
+    const bool done = test::waitUntil([&] { return rowsAt.has_value(); }, listingLimit);
+    watch->wakeUpNow();
+    run.arriving = watch->longest();
+    run.whole = {std::max(run.whole.wall, run.arriving.wall), std::max(run.whole.held, run.arriving.held),
+                 std::max(run.whole.cpu, run.arriving.cpu)};
+    if (done) run.took = *rowsAt - begin;
 
     backend->menuBar().setChangeHandler(nullptr);
     rowsPainted.reset();
@@ -109,7 +117,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
 
 std::optional<TrayListing::Run> TrayListing::naive(int rows) {
     const auto begin = Clock::now();
-    watchdog_.start();
+    MainThreadWatch watch;
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const QString watcher = QString::fromLatin1(StatusNotifierWatcher::serviceName);
     const QStringList entries =
@@ -138,13 +146,17 @@ std::optional<TrayListing::Run> TrayListing::naive(int rows) {
     QListWidget list;
     list.setFixedSize(MenuView::panelWidth, MenuView::panelHeight);
     list.addItems(titles);
-    PaintWatch painted(*list.viewport(), [&list, rows] { return list.count() == rows; });
+    std::optional<Clock::time_point> paintedAt;
+    FirstPaint painted(
+        *list.viewport(), [&] { paintedAt = Clock::now(); },
+        [&list, rows] { return list.count() == rows; });
     list.show();
-    const bool done = test::waitUntil([&] { return painted.at().has_value(); }, listingLimit);
+    const bool done = test::waitUntil([&] { return paintedAt.has_value(); }, listingLimit);
+    watch.wakeUpNow();
     Run run;
-    run.whole = watchdog_.stop();
+    run.whole = watch.longest();
     if (!done) return std::nullopt;
-    run.took = *painted.at() - begin;
+    run.took = *paintedAt - begin;
     return run;
 }
 

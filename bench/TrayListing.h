@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventLoopWatchdog.h"
+#include "MainThreadWatch.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/qt/QtDispatch.h"
@@ -8,6 +8,7 @@
 #include "settings/VelomarStorage.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace velomar {
@@ -26,8 +27,8 @@ class TrayListing {
 public:
     struct Run {
         std::chrono::nanoseconds took{};
-        EventLoopWatchdog::Longest whole;
-        EventLoopWatchdog::Longest arriving;
+        MainThreadWatch::Stretch whole;
+        MainThreadWatch::Stretch arriving;
     };
 
     TrayListing(int argc, char** argv);
@@ -44,7 +45,6 @@ private:
     LinuxProcessEnvironment process_;
     XdgAutostartLoginItems loginItems_;
     VelomarStorage storage_;
-    EventLoopWatchdog watchdog_;
 };
 
 }  // namespace velomar

@@ -1,7 +1,8 @@
 #include "TrayStart.h"
 
-#include "PaintWatch.h"
+#include "FirstPaint.h"
 #include "app/qt/PopoverWindow.h"
+#include "model/PanelSize.h"
 #include "program/VelomarApp.h"
 
 #include <QAbstractItemView>
@@ -49,8 +50,8 @@ std::chrono::nanoseconds since(const std::chrono::steady_clock::time_point& begi
 int bareChild(int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(380, 540);
-    PaintWatch report(window, nullptr, [] { PaintWatch::report("paint"); });
+    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
+    FirstPaint watch(window, [] { reportPaint(); });
     window.show();
     return QApplication::exec();
 }
@@ -61,19 +62,19 @@ int velomarChild(int argc, char** argv) {
         if (std::strncmp(argv[index], rowsOption.data(), rowsOption.size()) == 0)
             rows = std::atoi(argv[index] + rowsOption.size());
     }
-    std::unique_ptr<PaintWatch> panelPainted;
-    std::unique_ptr<PaintWatch> rowsPainted;
+    std::unique_ptr<FirstPaint> panelPainted;
+    std::unique_ptr<FirstPaint> rowsPainted;
     VelomarApp::Hooks hooks;
     hooks.launched = [&](AppDelegate&, QtMainScheduler&, PopoverWindow& popover) {
         // The panel covers the popover window whole, which then paints nothing itself.
         QWidget* panel = popover.content();
-        panelPainted = std::make_unique<PaintWatch>(panel != nullptr ? *panel : popover, nullptr,
-                                                    [] { PaintWatch::report("paint"); });
+        panelPainted = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover,
+                                                    [] { reportPaint(); });
         auto* list = popover.findChild<QAbstractItemView*>(QStringLiteral("itemList"));
         if (rows > 0 && list != nullptr) {
-            rowsPainted = std::make_unique<PaintWatch>(
-                *list->viewport(), [list, rows] { return list->model()->rowCount() == rows; },
-                [] { PaintWatch::report("rows"); });
+            rowsPainted = std::make_unique<FirstPaint>(
+                *list->viewport(), [] { reportPaint("rows"); },
+                [list, rows] { return list->model()->rowCount() == rows; });
         }
     };
     return VelomarApp::main(argc, argv, hooks);

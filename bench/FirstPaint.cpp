@@ -1,15 +1,16 @@
-#include "PaintWatch.h"
+#include "FirstPaint.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace velomar {
-
 namespace {
 
 long residentKilobytes() {
@@ -23,28 +24,24 @@ long residentKilobytes() {
 
 }  // namespace
 
-PaintWatch::PaintWatch(QWidget& widget, std::function<bool()> when, std::function<void()> done)
-    : widget_(widget), when_(std::move(when)), done_(std::move(done)) {
+FirstPaint::FirstPaint(QWidget& widget, std::function<void()> then, std::function<bool()> when)
+    : widget_(widget), then_(std::move(then)), when_(std::move(when)) {
     widget.installEventFilter(this);
 }
 
-void PaintWatch::report(const std::string& label) {
+bool FirstPaint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &widget_ && event->type() == QEvent::Paint && then_ && (!when_ || when_())) {
+        // Queued behind this paint event, so it runs once the paint is done.
+        QTimer::singleShot(0, this, std::exchange(then_, nullptr));
+    }
+    return false;
+}
+
+void reportPaint(const std::string& label) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::printf("%s %ld %lld\n", label.c_str(), residentKilobytes(),
                 static_cast<long long>(std::chrono::nanoseconds(now).count()));
     std::fflush(stdout);
-}
-
-bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (!seen_ && watched == &widget_ && event->type() == QEvent::Paint && (!when_ || when_())) {
-        seen_ = true;
-        // Queued behind this paint event, so it runs once the paint is done.
-        QTimer::singleShot(0, this, [this] {
-            at_ = std::chrono::steady_clock::now();
-            if (done_) done_();
-        });
-    }
-    return false;
 }
 
 }  // namespace velomar
