@@ -136,6 +136,11 @@ public:
     VisibleItems visible() const;
     bool isHidden(const MenuBarItem& item) const;
     bool hidingActive() const { return !hiddenIDs_.empty(); }
+    // Absent where the menu bar lets Velomar hide items; else why it does not (Turkish
+    // source text), and no row offers to hide or show.
+    std::optional<std::string> hidingUnavailableReason() const {
+        return menuBar_.hidingUnavailableReason();
+    }
     std::string applicationPath() const;
     std::string applicationIdentifier() const;
     // Closes the panel and opens the item's menu once the menu bar's open delay has

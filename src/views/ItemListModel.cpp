@@ -50,7 +50,7 @@ RowValues ItemListModel::row(int index) const {
     const MenuBarItem& shown = item(index);
     const std::string& id = shown.record.id;
     return RowValues{shown, favorites_.contains(id), hiddenIDs_.contains(id),
-                     moving_ && *moving_ == id};
+                     moving_ && *moving_ == id, hidingUnavailable_};
 }
 
 std::optional<int> ItemListModel::rowOf(std::string_view id) const {
@@ -100,9 +100,11 @@ std::vector<int> ItemListModel::changedRows(const VisibleItems& before,
 void ItemListModel::update(const MenuModel& model) {
     VisibleItems rows = model.visible();
     const bool visibilityDisabled = model.scanning() || model.movingID().has_value();
-    const bool everyRow =
-        visibilityDisabled != visibilityDisabled_ || model.language() != language_;
+    std::string hidingUnavailable = model.hidingUnavailableReason().value_or("");
+    const bool everyRow = visibilityDisabled != visibilityDisabled_ ||
+                          model.language() != language_ || hidingUnavailable != hidingUnavailable_;
     visibilityDisabled_ = visibilityDisabled;
+    hidingUnavailable_ = std::move(hidingUnavailable);
     language_ = model.language();
     const auto takeState = [&] {
         if (favorites_ != model.favorites()) favorites_ = model.favorites();

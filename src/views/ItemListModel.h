@@ -45,6 +45,8 @@ public:
     // A scan or a move is under way; the open and hide/show controls of every row are
     // unavailable.
     bool visibilityDisabled() const { return visibilityDisabled_; }
+    // Why the menu bar lets no item be hidden or shown; empty where it does.
+    const std::string& hidingUnavailable() const { return hidingUnavailable_; }
     AppLanguage language() const { return language_; }
 
 private:
@@ -62,6 +64,7 @@ private:
     IdentitySet hiddenIDs_;
     std::optional<std::string> moving_;
     bool visibilityDisabled_ = false;
+    std::string hidingUnavailable_;
     AppLanguage language_ = AppLanguage::turkish();
 };
 

@@ -75,7 +75,8 @@ RowButtons MenuRow::buttonRects(const QRectF& rowRect) {
 bool MenuRow::enabled(const ItemListModel& model, int row, RowControl control) {
     if (control == RowControl::favorite) return true;  // never disabled
     if (model.visibilityDisabled()) return false;
-    return !(control == RowControl::visibility && model.movingRow() == row);
+    if (control != RowControl::visibility) return true;
+    return model.hidingUnavailable().empty() && model.movingRow() != row;
 }
 
 QString MenuRow::accessibleName(const RowValues& row, RowControl control, AppLanguage language) {
@@ -100,6 +101,7 @@ QString MenuRow::toolTip(const RowValues& row, RowControl control, AppLanguage l
         case RowControl::chevron:
             return q(language.text("Uygulamanın menüsünü aç"));
         case RowControl::visibility:
+            if (!row.hidingUnavailable.empty()) return q(language.text(row.hidingUnavailable));
             return q(language.text(row.hidden ? "Menü çubuğunda göster" : "Menü çubuğunda gizle"));
         case RowControl::favorite:
             return q(language.text(row.favorite ? "Favorilerden çıkar"
@@ -109,7 +111,11 @@ QString MenuRow::toolTip(const RowValues& row, RowControl control, AppLanguage l
 }
 
 QString MenuRow::value(const RowValues& row, RowControl control, AppLanguage language) {
-    if (control != RowControl::visibility || showsProgress(row, control)) return {};
+    // Where nothing can be hidden, the reason is what the eye has to say.
+    if (control != RowControl::visibility || showsProgress(row, control) ||
+        !row.hidingUnavailable.empty()) {
+        return {};
+    }
     return q(language.text(row.hidden ? "Gizli" : "Görünür"));
 }
 

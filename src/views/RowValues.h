@@ -2,6 +2,8 @@
 
 #include "menubar/MenuBarItem.h"
 
+#include <string_view>
+
 namespace velomar {
 
 // What one row of the item list shows: the item and its three per-item flags, as the
@@ -13,6 +15,8 @@ struct RowValues {
     bool hidden = false;
     // This item's icon is being moved right now.
     bool moving = false;
+    // Why no item can be hidden or shown here (Turkish source text); empty where they can.
+    std::string_view hidingUnavailable;
 };
 
 // A row's four controls, in reading order.

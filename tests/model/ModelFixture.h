@@ -3,6 +3,7 @@
 #include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
 #include "support/SimWorld.h"
+#include "support/UnhidingMenuBar.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ class ModelFixture : public ::testing::Test {
 protected:
     void makeWorld(std::string_view scenario = twoApps) {
         model.reset();
+        unhiding.reset();
         menuBar.reset();
         storage.reset();
         world = std::make_unique<SimWorld>(scenario);
@@ -42,10 +44,16 @@ protected:
                          std::optional<std::filesystem::path> languageURL = std::nullopt) {
         if (!world) makeWorld();
         model.reset();
+        unhiding.reset();
         menuBar.reset();
         storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
         menuBar = std::make_unique<MacMenuBar>(world->platform, *storage);
-        model = std::make_unique<MenuModel>(world->platform, *menuBar, *storage, persistence,
+        MenuBar* seam = menuBar.get();
+        if (hidingUnavailable) {
+            unhiding = std::make_unique<UnhidingMenuBar>(*menuBar, *hidingUnavailable);
+            seam = unhiding.get();
+        }
+        model = std::make_unique<MenuModel>(world->platform, *seam, *storage, persistence,
                                             std::move(loginService), std::move(languageURL));
         return *model;
     }
@@ -100,6 +108,9 @@ protected:
     std::unique_ptr<SimWorld> world;
     std::unique_ptr<VelomarStorage> storage;
     std::unique_ptr<MacMenuBar> menuBar;
+    // Set before makeModel: the model sees a menu bar that cannot hide items, for this reason.
+    std::optional<std::string> hidingUnavailable;
+    std::unique_ptr<UnhidingMenuBar> unhiding;
     std::unique_ptr<MenuModel> model;
 };
 

@@ -355,6 +355,45 @@ TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {
     QToolTip::hideText();
 }
 
+// On a desktop that lets no other program hide its tray icons, every row's eye is
+// unavailable and says why, in either language; the other controls still work.
+TEST_F(ItemListTest, WhereNothingCanBeHiddenEveryEyeIsUnavailableAndSaysWhy) {
+    hidingUnavailable = "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.";
+    makeView();
+    const struct {
+        AppLanguage language;
+        QString reason;
+    } cases[] = {
+        {AppLanguage::turkish(),
+         "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor."},
+        {AppLanguage::english(), "This desktop does not let other programs hide tray icons."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language.rawValue()));
+        model->setLanguage(c.language);
+        settle();
+        for (const char* application : {"Clock", "Wi-Fi"}) {
+            QAccessibleInterface* eye = rowControl(application, eyeControl);
+            ASSERT_NE(eye, nullptr);
+            EXPECT_TRUE(eye->state().disabled);
+            EXPECT_FALSE(eye->state().focusable);
+            EXPECT_EQ(eye->text(QAccessible::Description), c.reason);
+            EXPECT_EQ(eye->text(QAccessible::Value), "");
+            EXPECT_FALSE(rowControl(application, openControl)->state().disabled);
+            EXPECT_FALSE(rowControl(application, starControl)->state().disabled);
+        }
+        EXPECT_EQ(toolTipAt(*list().viewport(), at(wifiID, RowControl::visibility)), c.reason);
+        QToolTip::hideText();
+    }
+    click(rowControl("Clock", eyeControl));
+    rowControl("Clock", eyeControl)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_FALSE(model->movingID().has_value());
+    EXPECT_FALSE(model->isHidden(item(clockID)));
+    EXPECT_FALSE(model->error().has_value()) << "nothing was asked of the menu bar";
+}
+
 TEST_F(ItemListTest, ANewQueryTellsAScreenReaderWhichRowsNowShow) {
     makeView(manyApps(30));
     AccessibilityEvents heard;
