@@ -138,9 +138,9 @@ void start(benchmark::State& state, const test::PrivateSession& session, Registe
 }
 
 void printTable(const RealTimeRatios& reporter, Observed& observed) {
-    std::printf("\n%-32s %10s %10s\n", "tray", "figure", "goal");
+    std::printf("\n%-44s %10s %10s\n", "tray", "figure", "goal");
     for (const int size : sizes) {
-        std::printf("%-32s %9.2fx %10s   (naive / Velomar, wall time)\n",
+        std::printf("%-44s %9.2fx %10s   (naive / Velomar, wall time)\n",
                     ("listing/" + std::to_string(size)).c_str(),
                     reporter.ratio(listingName(Way::naive, size), listingName(Way::velomar, size)),
                     size >= 500 ? ">= 5x" : "");
@@ -149,7 +149,7 @@ void printTable(const RealTimeRatios& reporter, Observed& observed) {
     // left out; the wall-clock gap and the CPU time alone beside it.
     const auto stretch = [](const std::string& row, const MainThreadWatch::Stretch& longest,
                             const char* goal, const std::string& note) {
-        std::printf("%-32s %7.1f ms %10s   (wall %.1f ms, CPU %.1f ms; %s)\n", row.c_str(),
+        std::printf("%-44s %7.1f ms %10s   (wall %.1f ms, CPU %.1f ms; %s)\n", row.c_str(),
                     milliseconds(longest.held), goal, milliseconds(longest.wall),
                     milliseconds(longest.cpu), note.c_str());
     };
@@ -168,12 +168,16 @@ void printTable(const RealTimeRatios& reporter, Observed& observed) {
     stretch("main-thread/" + naive, worst(observed.whole[naive]), "", "blocked throughout");
     const double bare = median(observed.resident[startName(false)]);
     const double velomar = median(observed.resident[startName(true)]);
-    std::printf("%-32s %9.2fx %10s   (Velomar / bare window, wall time)\n", "session-start/time",
+    std::printf("%-44s %9.2fx %10s   (Velomar / bare window, wall time)\n", "session-start/time",
                 reporter.ratio(startName(true), startName(false)), "<= 1.5x");
-    std::printf("%-32s %9.2fx %10s   (%.0f kB / %.0f kB)\n", "session-start/rss",
+    std::printf("%-44s %9.2fx %10s   (%.0f kB / %.0f kB)\n", "session-start/rss",
                 bare > 0 ? velomar / bare : 0.0, "<= 1.5x", velomar, bare);
-    std::printf("%-32s %7.1f ms %10s   (median: every one of %d rows painted)\n",
+    std::printf("%-44s %7.1f ms %10s   (median: every one of %d rows painted)\n",
                 "session-start/rows", median(observed.rows), "", startItems);
+    // The machine is shared: the figures are read beside what else ran meanwhile.
+    double load[3] = {};
+    if (::getloadavg(load, 3) == 3)
+        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
 }  // namespace
