@@ -17,6 +17,7 @@
 // The program runs itself as the measured children (`--child=…`), so the
 // application in them is exactly VelomarApp, with a first-paint report added.
 
+#include "EmptyWindowChild.h"
 #include "FirstPaint.h"
 #include "MainThreadWatch.h"
 #include "MandatedWaits.h"
@@ -26,7 +27,6 @@
 #include "app/qt/PopoverWindow.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
-#include "model/PanelSize.h"
 #include "platform/qt/QtMainScheduler.h"
 #include "program/VelomarApp.h"
 #include "views/MenuView.h"
@@ -100,15 +100,6 @@ void reportStretch(const std::string& name, MainThreadWatch::Stretch stretch) {
     std::snprintf(line, sizeof line, "%s %.3f %.3f", name.c_str(), milliseconds(stretch.wall),
                   milliseconds(stretch.cpu));
     report(line);
-}
-
-int emptyChild(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
-    FirstPaint watch(window, [] { reportPaint(); });
-    window.show();
-    return QApplication::exec();
 }
 
 // The desktop window's wallpaper and nothing else.
@@ -566,7 +557,7 @@ void printRatio(const char* row, double ratio, const char* goal, const std::stri
 
 int main(int argc, char** argv) {
     using namespace velomar;
-    if (argc > 1 && std::strcmp(argv[1], "--child=empty") == 0) return emptyChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--child=empty") == 0) return emptyWindowChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return bareChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=velomar") == 0) return velomarChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=measure") == 0) return measureChild(argc, argv);

@@ -12,6 +12,7 @@
 //   (see TrayStart).
 // Times are wall-clock: the work is mostly waiting on other processes.
 
+#include "EmptyWindowChild.h"
 #include "MainThreadWatch.h"
 #include "PrivateSession.h"
 #include "RealTimeRatios.h"
@@ -186,7 +187,7 @@ void printTable(const RealTimeRatios& reporter, Observed& observed) {
 int main(int argc, char** argv) {
     using namespace velomar;
     if (argc > 1 && std::strcmp(argv[1], TrayStart::bareOption) == 0)
-        return TrayStart::bareChild(argc, argv);
+        return emptyWindowChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], TrayStart::velomarOption) == 0)
         return TrayStart::velomarChild(argc, argv);
 

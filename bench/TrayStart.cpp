@@ -2,11 +2,9 @@
 
 #include "FirstPaint.h"
 #include "app/qt/PopoverWindow.h"
-#include "model/PanelSize.h"
 #include "program/VelomarApp.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QWidget>
 
 #include <signal.h>
@@ -46,15 +44,6 @@ std::chrono::nanoseconds since(const std::chrono::steady_clock::time_point& begi
 }
 
 }  // namespace
-
-int bareChild(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
-    FirstPaint watch(window, [] { reportPaint(); });
-    window.show();
-    return QApplication::exec();
-}
 
 int velomarChild(int argc, char** argv) {
     int rows = 0;

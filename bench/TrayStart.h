@@ -20,9 +20,8 @@ namespace TrayStart {
 constexpr const char* bareOption = "--child=bare";
 constexpr const char* velomarOption = "--child=velomar";
 
-// The children's entries.
-int bareChild(int argc, char** argv);
-// `velomar --show`; with "--rows=N" it reports when all N rows are painted, too.
+// The Velomar child's entry (the bare one's is emptyWindowChild): `velomar --show`; with
+// "--rows=N" it reports when all N rows are painted, too.
 int velomarChild(int argc, char** argv);
 
 struct Start {
