@@ -3,6 +3,7 @@
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
+#include "views/WidgetText.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -12,8 +13,6 @@
 
 namespace velomar {
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // Rows and buttons are not QObjects; they find their row by identity each time, so a
 // reset that keeps an item keeps its interfaces valid.

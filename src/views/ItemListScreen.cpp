@@ -10,6 +10,7 @@
 #include "views/SegmentedControl.h"
 #include "views/SymbolButton.h"
 #include "views/SymbolLabel.h"
+#include "views/WidgetText.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -20,16 +21,6 @@
 #include <QVBoxLayout>
 
 namespace velomar {
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void setNames(QWidget& widget, const QString& accessibleName) {
-    if (widget.accessibleName() != accessibleName) widget.setAccessibleName(accessibleName);
-}
-
-}  // namespace
-
 ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 12);

@@ -7,6 +7,7 @@
 #include "views/PanelFonts.h"
 #include "views/Spinner.h"
 #include "views/Symbols.h"
+#include "views/WidgetText.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -25,8 +26,6 @@ constexpr int eyeSize = 16;
 constexpr int chevronSize = 10;
 constexpr int starSize = 15;
 constexpr float highlightOpacity = 0.16f;
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 const ItemListModel& listModel(const QModelIndex& index) {
     return *static_cast<const ItemListModel*>(index.model());

@@ -15,6 +15,7 @@
 #include "views/StatusDot.h"
 #include "views/SymbolButton.h"
 #include "views/Symbols.h"
+#include "views/WidgetText.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,16 +31,6 @@
 #include <QVBoxLayout>
 
 namespace velomar {
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-void setNames(QWidget& widget, const QString& name) {
-    if (widget.accessibleName() != name) widget.setAccessibleName(name);
-}
-
-}  // namespace
-
 MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget* parent)
     : QWidget(parent), model_(model), process_(process), quit_([] { QCoreApplication::quit(); }) {
     installPanelAccessibility();

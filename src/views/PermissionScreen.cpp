@@ -7,14 +7,13 @@
 #include "views/RoleLabel.h"
 #include "views/SymbolButton.h"
 #include "views/SymbolLabel.h"
+#include "views/WidgetText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace velomar {
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr std::array<const char*, 3> stepTexts{
     "Sistem Ayarları → Erişilebilirlik’i açın",

@@ -7,6 +7,7 @@
 #include "views/Spinner.h"
 #include "views/SymbolButton.h"
 #include "views/ToggleSwitch.h"
+#include "views/WidgetText.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,8 +17,6 @@
 
 namespace velomar {
 namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);

@@ -15,8 +15,6 @@ namespace {
 
 using DesktopControlsTest = DesktopFixture;
 
-constexpr ProcessID tempo = 501;
-
 QAction* actionNamed(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
         if (action->text() == text) return action;

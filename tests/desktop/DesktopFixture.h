@@ -14,6 +14,9 @@
 
 namespace velomar::test {
 
+// Tempo, the focus timer of the shipped desktop: the application most tests act on.
+inline constexpr ProcessID tempo = 501;
+
 // The shipped desktop with Velomar's icon in its menu bar (an action that counts its
 // clicks), shown in a desktop window at full size.
 class DesktopFixture : public ::testing::Test {

@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 
 using DesktopWindowTest = DesktopFixture;
 
-constexpr ProcessID tempo = 501;
-
 bool shows(const desktop::DesktopSnapshot& snapshot, ProcessID pid) {
     return std::any_of(snapshot.items.begin(), snapshot.items.end(),
                        [&](const auto& item) { return item.window.appPid == pid; });

@@ -27,6 +27,9 @@ struct MoveOutcome {
     std::chrono::milliseconds took{};
 };
 
+// A move's message as the controller reports it.
+inline std::optional<std::string> message(std::string_view text) { return std::string(text); }
+
 // A simulated desktop with our own status item already in the menu bar (at the left
 // end of the scenario's items), a storage folder and the controller under test.
 class HiddenSectionFixture : public ::testing::Test {

@@ -11,8 +11,6 @@ namespace {
 
 namespace Messages = MoveMessages;
 
-std::optional<std::string> message(std::string_view text) { return std::string(text); }
-
 using HiddenSectionMoveTest = HiddenSectionFixture;
 
 TEST_F(HiddenSectionMoveTest, FirstHideCreatesTheSeparatorAndIsConfirmed) {

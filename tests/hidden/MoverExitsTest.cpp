@@ -15,8 +15,6 @@
 namespace velomar::test {
 namespace {
 
-std::optional<std::string> message(std::string_view text) { return std::string(text); }
-
 using MoverExitsTest = HiddenSectionFixture;
 
 TEST_F(MoverExitsTest, AReleaseNotDeliveredAfterThePressPutsTheIconBack) {
