@@ -17,6 +17,8 @@
 // The program runs itself as the measured children (`--child=…`), so the
 // application in them is exactly VelomarApp, with a first-paint report added.
 
+#include "EmptyWindowChild.h"
+#include "FirstPaint.h"
 #include "MainThreadWatch.h"
 #include "MandatedWaits.h"
 #include "RealTimeRatios.h"
@@ -25,7 +27,6 @@
 #include "app/qt/PopoverWindow.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
-#include "model/PanelSize.h"
 #include "platform/qt/QtMainScheduler.h"
 #include "program/VelomarApp.h"
 #include "views/MenuView.h"
@@ -86,15 +87,6 @@ constexpr int largeRuns = 6;
 constexpr auto settleWindow = 300ms;
 constexpr auto frame = 16ms;
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return 0;
-}
-
 void report(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -108,39 +100,6 @@ void reportStretch(const std::string& name, MainThreadWatch::Stretch stretch) {
     std::snprintf(line, sizeof line, "%s %.3f %.3f", name.c_str(), milliseconds(stretch.wall),
                   milliseconds(stretch.cpu));
     report(line);
-}
-
-// Calls `then` once the watched window has painted for the first time.
-class FirstPaint final : public QObject {
-public:
-    FirstPaint(QWidget& window, std::function<void()> then)
-        : window_(window), then_(std::move(then)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint && then_) {
-            // Right after this paint event has been handled.
-            QTimer::singleShot(0, std::exchange(then_, nullptr));
-        }
-        return false;
-    }
-
-private:
-    QWidget& window_;
-    std::function<void()> then_;
-};
-
-void reportPaint() { report("paint " + std::to_string(residentKilobytes())); }
-
-int emptyChild(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setFixedSize(static_cast<int>(panelSize.width), static_cast<int>(panelSize.height));
-    FirstPaint watch(window, reportPaint);
-    window.show();
-    return QApplication::exec();
 }
 
 // The desktop window's wallpaper and nothing else.
@@ -165,7 +124,7 @@ int bareChild(int argc, char** argv) {
     QWidget popup(nullptr, Qt::Popup);
     popup.setFixedSize(MenuView::panelWidth, MenuView::panelHeight);
     popup.move(desktop.geometry().topRight() - QPoint(MenuView::panelWidth, 0));
-    FirstPaint watch(popup, reportPaint);
+    FirstPaint watch(popup, [] { reportPaint(); });
     popup.show();
     return QApplication::exec();
 }
@@ -598,7 +557,7 @@ void printRatio(const char* row, double ratio, const char* goal, const std::stri
 
 int main(int argc, char** argv) {
     using namespace velomar;
-    if (argc > 1 && std::strcmp(argv[1], "--child=empty") == 0) return emptyChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--child=empty") == 0) return emptyWindowChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return bareChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=velomar") == 0) return velomarChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--child=measure") == 0) return measureChild(argc, argv);

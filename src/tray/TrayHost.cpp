@@ -35,6 +35,9 @@ TrayHost::TrayHost(QDBusConnection connection, int ownPid,
     connection_.connect(BusCalls::busService, BusCalls::busPath, BusCalls::busService,
                         QStringLiteral("NameOwnerChanged"), this,
                         SLOT(nameOwnerChanged(QString, QString, QString)));
+    notifyTimer_.setSingleShot(true);
+    notifyTimer_.setInterval(notifyIntervalMs);
+    connect(&notifyTimer_, &QTimer::timeout, this, &TrayHost::notifyNow);
 
     // Reading every desktop entry takes a while on a full system; it happens beside the
     // main thread, and names are given once it is done.
@@ -93,7 +96,7 @@ void TrayHost::track(const QString& entry) {
     tracked.item.address = *address;
     tracked.item.sequence = nextSequence_++;
     fetchProperties(entry);
-    fetchOwner(entry);
+    request(tracked, Fetch::owner);
 }
 
 void TrayHost::fetchProperties(const QString& entry) {
@@ -103,51 +106,85 @@ void TrayHost::fetchProperties(const QString& entry) {
         return;
     }
     tracked.fetching = true;
+    request(tracked, Fetch::properties);
+}
+
+void TrayHost::request(const Tracked& tracked, Fetch what) {
+    queued_.push_back({tracked.item.entry, tracked.item.sequence, what});
+    sendQueued();
+}
+
+void TrayHost::sendQueued() {
+    while (inFlight_ < maxCallsInFlight && !queued_.empty()) {
+        const Request next = queued_.front();
+        queued_.pop_front();
+        // An item that went while it waited is asked nothing.
+        if (!current(next.entry, next.sequence)) continue;
+        ++inFlight_;
+        if (next.what == Fetch::properties) {
+            sendProperties(next.entry);
+        } else {
+            sendOwner(next.entry);
+        }
+    }
+}
+
+void TrayHost::callDone() {
+    --inFlight_;
+    sendQueued();
+}
+
+TrayHost::Tracked* TrayHost::current(const QString& entry, std::uint64_t sequence) {
+    auto found = tracked_.find(entry);
+    if (found == tracked_.end() || found->second.item.sequence != sequence) return nullptr;
+    return &found->second;
+}
+
+void TrayHost::sendProperties(const QString& entry) {
+    const TrayItem& item = tracked_.at(entry).item;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromStdString(tracked.item.address.service),
-        QString::fromStdString(tracked.item.address.path), BusCalls::propertiesInterface,
-        QStringLiteral("GetAll"));
+        QString::fromStdString(item.address.service), QString::fromStdString(item.address.path),
+        BusCalls::propertiesInterface, QStringLiteral("GetAll"));
     call << itemInterface;
-    const std::uint64_t sequence = tracked.item.sequence;
+    const std::uint64_t sequence = item.sequence;
     BusCalls::send(connection_, call, callTimeoutMs, this,
                    [this, entry, sequence](const QDBusMessage& answer) {
-                       auto found = tracked_.find(entry);
-                       if (found == tracked_.end() || found->second.item.sequence != sequence)
-                           return;
-                       Tracked& tracked = found->second;
-                       tracked.fetching = false;
+                       callDone();
+                       Tracked* tracked = current(entry, sequence);
+                       if (!tracked) return;
+                       tracked->fetching = false;
                        if (answer.type() == QDBusMessage::ReplyMessage &&
                            !answer.arguments().isEmpty()) {
-                           tracked.item.properties = ItemProperties::decode(
-                               BusValueReader::read(answer.arguments().front()));
-                           tracked.propertiesKnown = true;
+                           auto decoded = std::make_shared<const ItemProperties>(ItemProperties::decode(
+                               BusValueReader::read(answer.arguments().front())));
+                           // The same answer again changes nothing anyone would redraw.
+                           if (!tracked->propertiesKnown || *decoded != *tracked->item.properties)
+                               tracked->item.properties = std::move(decoded);
+                           tracked->propertiesKnown = true;
                        }
                        // An item that cannot answer keeps what it said last; one that never
                        // answered stays unlisted until its next signal.
-                       if (tracked.refetch) {
-                           tracked.refetch = false;
+                       if (tracked->refetch) {
+                           tracked->refetch = false;
                            fetchProperties(entry);
                        }
-                       if (ready(tracked)) notify();
+                       if (ready(*tracked)) notify();
                    });
 }
 
-void TrayHost::fetchOwner(const QString& entry) {
+void TrayHost::sendOwner(const QString& entry) {
     Tracked& tracked = tracked_.at(entry);
     const QString service = QString::fromStdString(tracked.item.address.service);
     const std::uint64_t sequence = tracked.item.sequence;
-    const auto current = [this, entry, sequence]() -> Tracked* {
-        auto found = tracked_.find(entry);
-        if (found == tracked_.end() || found->second.item.sequence != sequence) return nullptr;
-        return &found->second;
-    };
 
-    const auto askPid = [this, current, service] {
+    // The second step of a named item's lookup keeps the slot of the first.
+    const auto askPid = [this, entry, sequence, service] {
         BusCalls::send(
             connection_,
             BusCalls::daemonCall(QStringLiteral("GetConnectionUnixProcessID"), {service}),
-            callTimeoutMs, this, [this, current](const QDBusMessage& answer) {
-                Tracked* tracked = current();
+            callTimeoutMs, this, [this, entry, sequence](const QDBusMessage& answer) {
+                callDone();
+                Tracked* tracked = current(entry, sequence);
                 if (!tracked) return;
                 if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
                     tracked->item.pid = static_cast<int>(answer.arguments().front().toUInt());
@@ -165,9 +202,12 @@ void TrayHost::fetchOwner(const QString& entry) {
         return;
     }
     BusCalls::send(connection_, BusCalls::daemonCall(QStringLiteral("GetNameOwner"), {service}),
-                   callTimeoutMs, this, [this, current, askPid](const QDBusMessage& answer) {
-                       Tracked* tracked = current();
-                       if (!tracked) return;
+                   callTimeoutMs, this, [this, entry, sequence, askPid](const QDBusMessage& answer) {
+                       Tracked* tracked = current(entry, sequence);
+                       if (!tracked) {
+                           callDone();
+                           return;
+                       }
                        if (answer.type() == QDBusMessage::ReplyMessage &&
                            !answer.arguments().isEmpty())
                            tracked->item.connection = answer.arguments().front().toString();
@@ -230,6 +270,15 @@ void TrayHost::nameOwnerChanged(const QString& name, const QString& oldOwner,
 }
 
 void TrayHost::notify() {
+    if (inFlight_ == 0 && queued_.empty()) {
+        notifyNow();
+    } else if (!notifyTimer_.isActive()) {
+        notifyTimer_.start();
+    }
+}
+
+void TrayHost::notifyNow() {
+    notifyTimer_.stop();
     if (changed_) changed_();
 }
 

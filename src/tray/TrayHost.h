@@ -9,8 +9,10 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -26,7 +28,9 @@ struct TrayItem {
     ItemAddress address;
     // The unique name of the connection that serves the item.
     QString connection;
-    ItemProperties properties;
+    // Shared with what the listing hands out, and replaced (never changed) when the item
+    // answers anew: an unchanged pointer is an unchanged item.
+    std::shared_ptr<const ItemProperties> properties = std::make_shared<const ItemProperties>();
     TrayOwner owner;
     std::optional<int> pid;
     // Registration order: the first item seen has the smallest number.
@@ -40,12 +44,20 @@ struct TrayItem {
 // with a bounded time, and an item is listed only once its answers are in. Items of
 // this process (Velomar's own tray icon) are never listed.
 //
+// A session may hold hundreds of items, all new at once when Velomar starts. So that
+// neither the requests nor their answers take the main thread for long in one go, at
+// most `maxCallsInFlight` calls are out at a time, the next sent as one comes back;
+// and while answers are still coming, the change handler hears of them at most every
+// `notifyIntervalMs` (at once when the last is in), not once per item.
+//
 // Threads: main thread only.
 class TrayHost : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int callTimeoutMs = 5000;
+    static constexpr int maxCallsInFlight = 32;
+    static constexpr int notifyIntervalMs = 100;
 
     TrayHost(QDBusConnection connection, int ownPid,
              std::vector<std::filesystem::path> applicationFolders, QObject* parent = nullptr);
@@ -80,17 +92,36 @@ private:
         std::vector<std::string> programNames;
     };
 
+    enum class Fetch { properties, owner };
+    struct Request {
+        QString entry;
+        std::uint64_t sequence;
+        Fetch what;
+    };
+
     void track(const QString& entry);
     void fetchProperties(const QString& entry);
-    void fetchOwner(const QString& entry);
+    // Queues a call about the item and sends what the window allows.
+    void request(const Tracked& tracked, Fetch what);
+    void sendQueued();
+    // Every call sent by sendQueued() ends here, answered or not, item gone or not.
+    void callDone();
+    void sendProperties(const QString& entry);
+    void sendOwner(const QString& entry);
+    Tracked* current(const QString& entry, std::uint64_t sequence);
     void resolveNames(Tracked& tracked);
     bool ready(const Tracked& tracked) const;
+    // The ready items changed.
     void notify();
+    void notifyNow();
 
     QDBusConnection connection_;
     int ownPid_;
     std::map<QString, Tracked> tracked_;
     std::uint64_t nextSequence_ = 0;
+    std::deque<Request> queued_;
+    int inFlight_ = 0;
+    QTimer notifyTimer_;
     std::function<void()> changed_;
     std::shared_ptr<const DesktopEntries> desktopEntries_;
     std::future<std::shared_ptr<const DesktopEntries>> readingEntries_;

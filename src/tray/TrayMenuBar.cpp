@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QScreen>
 
+#include <map>
 #include <unordered_map>
 
 namespace velomar {
@@ -22,14 +23,15 @@ namespace {
 // rescan that found it unchanged changes no row.
 class TrayItemHandle final : public MenuBarItemHandle {
 public:
-    TrayItemHandle(QString entry, ItemProperties properties)
+    TrayItemHandle(QString entry, std::shared_ptr<const ItemProperties> properties)
         : entry(std::move(entry)), properties(std::move(properties)) {}
     bool sameAs(const MenuBarItemHandle& other) const override {
         const auto* tray = dynamic_cast<const TrayItemHandle*>(&other);
-        return tray && tray->entry == entry && tray->properties == properties;
+        return tray && tray->entry == entry &&
+               (tray->properties == properties || *tray->properties == *properties);
     }
     const QString entry;
-    const ItemProperties properties;
+    const std::shared_ptr<const ItemProperties> properties;
 };
 
 const TrayItemHandle* handleOf(const MenuBarItem& item) {
@@ -92,28 +94,42 @@ TrayMenuBar::TrayMenuBar(TraySession& session, Scheduler& main,
 
 TrayMenuBar::~TrayMenuBar() { session_.host().setChangeHandler(nullptr); }
 
-std::vector<TrayMenuBar::Listed> TrayMenuBar::listed() const {
-    const std::vector<const TrayItem*> items = session_.host().readyItems();
+std::vector<std::string> TrayMenuBar::identities(const std::vector<const TrayItem*>& items) {
     std::vector<TrayNaming::Keyed> keys;
     keys.reserve(items.size());
     for (const TrayItem* item : items)
-        keys.push_back({TrayNaming::ownerKey(item->owner, item->properties), item->properties.id});
-    const std::vector<std::string> ids = TrayNaming::identities(keys);
+        keys.push_back({TrayNaming::ownerKey(item->owner, *item->properties), item->properties->id});
+    return TrayNaming::identities(keys);
+}
+
+std::vector<TrayMenuBar::Listed> TrayMenuBar::listed() {
+    const std::vector<const TrayItem*> items = session_.host().readyItems();
+    const std::vector<std::string> ids = identities(items);
 
     const bool canHide = hidingUnavailableReason() == std::nullopt;
     std::vector<Listed> result;
     result.reserve(items.size());
+    std::map<QString, RowIcon> icons;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TrayItem& source = *items[i];
         MenuBarItem item;
         item.record.id = ids[i];
-        item.record.application = TrayNaming::application(source.owner, source.properties);
-        item.record.title = TrayNaming::title(source.properties);
+        item.record.application = TrayNaming::application(source.owner, *source.properties);
+        item.record.title = TrayNaming::title(*source.properties);
         item.record.possiblyHidden = canHide && hidden_.contains(ids[i]);
-        item.icon = iconOf(source.properties);
+        // Decoded again only when the item answered something new: the picture keeps its
+        // pixels, and every row and comparison of an unchanged item stays cheap.
+        auto cached = rowIcons_.find(source.entry);
+        if (cached == rowIcons_.end() || cached->second.from != source.properties) {
+            cached = rowIcons_.insert_or_assign(source.entry, RowIcon{source.properties, iconOf(*source.properties)})
+                         .first;
+        }
+        item.icon = cached->second.icon;
+        icons.insert(*cached);
         item.handle = std::make_shared<TrayItemHandle>(source.entry, source.properties);
         result.push_back({std::move(item), &source});
     }
+    rowIcons_ = std::move(icons);
     return result;
 }
 
@@ -163,13 +179,13 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
     const QString service = source->connection.isEmpty()
                                 ? QString::fromStdString(source->address.service)
                                 : source->connection;
-    if (source->properties.menu) {
+    if (source->properties->menu) {
         TrayMenuSession::open(session_.connection(), service,
-                              QString::fromStdString(*source->properties.menu), at, openTimeoutMs,
+                              QString::fromStdString(*source->properties->menu), at, openTimeoutMs,
                               [finish](std::optional<std::string> message) { (*finish)(std::move(message)); });
         return;
     }
-    openWithoutMenu(*source, source->properties.itemIsMenu, at, finish);
+    openWithoutMenu(*source, source->properties->itemIsMenu, at, finish);
 }
 
 void TrayMenuBar::openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint at,
@@ -211,7 +227,7 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
     hiding_ = true;
     std::optional<std::string> message;
     if (session_.hiding() == TraySession::Hiding::plasma) {
-        const std::string itemID = source->properties.id;
+        const std::string itemID = source->properties->id;
         auto starter = [this, itemID, hide](Resolver<std::optional<std::string>> resolve) {
             PlasmaTrayScript::apply(session_.connection(), itemID, hide, this,
                                     [resolve](std::optional<std::string> refusal) { resolve(refusal); });
@@ -236,9 +252,11 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
 
 void TrayMenuBar::pushHiddenEntries() {
     if (session_.hiding() != TraySession::Hiding::ownWatcher) return;
+    const std::vector<const TrayItem*> items = session_.host().readyItems();
+    const std::vector<std::string> ids = identities(items);
     QStringList entries;
-    for (const Listed& listedItem : listed()) {
-        if (hidden_.contains(listedItem.item.record.id)) entries.append(listedItem.source->entry);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (hidden_.contains(ids[i])) entries.append(items[i]->entry);
     }
     entries.sort();
     if (entries == pushedHidden_) return;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,7 +70,14 @@ private:
         const TrayItem* source;
     };
 
-    std::vector<Listed> listed() const;
+    // The row's picture of an item, and the answer it was made from.
+    struct RowIcon {
+        std::shared_ptr<const ItemProperties> from;
+        std::optional<Image> icon;
+    };
+
+    static std::vector<std::string> identities(const std::vector<const TrayItem*>& items);
+    std::vector<Listed> listed();
     void hostChanged();
     void pushHiddenEntries();
     void openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint at,
@@ -86,6 +94,8 @@ private:
     bool changePosted_ = false;
     bool hiding_ = false;
     QStringList pushedHidden_;
+    // By watcher entry, for the items listed last.
+    std::map<QString, RowIcon> rowIcons_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -45,5 +45,34 @@ TEST_F(StressTest, ItemsComingAndGoingAtRandomAreListedExactlyOnce) {
     ASSERT_TRUE(waitUntil(listedExactly)) << "seed " << seed;
 }
 
+// Far more items than the host has calls out at a time, all registering in one burst:
+// every one is listed once with its own icon, and every one goes with its client.
+TEST_F(StressTest, HundredsOfItemsRegisteringAtOnceAreAllListedWithTheirIcons) {
+    constexpr int count = 200;
+    startWorld();
+    ChildProcess& client = startBusItem("many", std::to_string(count));
+    const auto allListed = [&] { return scan().size() == static_cast<std::size_t>(count); };
+    ASSERT_TRUE(waitUntil(allListed, std::chrono::seconds(60))) << scan().size() << " listed";
+
+    std::map<std::string, const MenuBarItem*> byTitle;
+    const std::vector<MenuBarItem> items = scan();
+    for (const MenuBarItem& item : items) byTitle.emplace(item.record.title, &item);
+    ASSERT_EQ(byTitle.size(), static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        const auto found = byTitle.find("Item " + std::to_string(index));
+        ASSERT_NE(found, byTitle.end()) << index;
+        ASSERT_TRUE(found->second->icon) << index;
+        // Even items name their icon, odd ones draw it.
+        if (index % 2 == 0) {
+            EXPECT_EQ(found->second->icon->name, "dialog-information") << index;
+        } else {
+            EXPECT_TRUE(found->second->icon->pixels != nullptr) << index;
+        }
+    }
+
+    client.stop();
+    EXPECT_TRUE(waitUntil([&] { return scan().empty(); }));
+}
+
 }  // namespace
 }  // namespace velomar::test

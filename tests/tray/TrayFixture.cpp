@@ -2,9 +2,7 @@
 
 #include "support/TestApplication.h"
 
-#include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -12,94 +10,36 @@
 
 namespace velomar::test {
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        // Runs whatever is due, waiting at most this long for something to arrive.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 std::filesystem::path TrayFixture::clientFolder() { return VELOMAR_TRAY_CLIENTS; }
 
 TrayFixture::TrayFixture() {
     qtApplication();
-    const std::filesystem::path run = root() / "run";
-    std::filesystem::create_directories(run);
-    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-    std::filesystem::create_directories(root() / "home");
+    session_ = std::make_unique<PrivateSession>();
     std::filesystem::create_directories(root() / "storage");
     std::filesystem::create_directories(root() / "share" / "applications");
 
-    const std::filesystem::path socket = run / "bus";
-    busAddress_ = "unix:path=" + socket.string();
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--address=" + busAddress_},
-        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "bus.log");
-    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
-        throw std::runtime_error("dbus-daemon did not start: " + bus_->output());
-
     static int serial = 0;
     connectionName_ = QStringLiteral("velomar-tray-test-%1").arg(++serial);
-    connection_ = QDBusConnection::connectToBus(QString::fromStdString(busAddress_), connectionName_);
+    connection_ = QDBusConnection::connectToBus(QString::fromStdString(busAddress()), connectionName_);
     if (!connection_->isConnected()) throw std::runtime_error("cannot connect to the private bus");
 }
 
 TrayFixture::~TrayFixture() {
     stopWorld();
-    clients_.clear();
+    session_->stopPrograms();
     for (const QString& name : otherConnections_) QDBusConnection::disconnectFromBus(name);
     connection_.reset();
     QDBusConnection::disconnectFromBus(connectionName_);
-    display_.reset();
-    bus_.reset();
 }
 
 QDBusConnection TrayFixture::otherConnection(const QString& name) {
     const QString full = connectionName_ + QLatin1Char('-') + name;
     otherConnections_.push_back(full);
-    return QDBusConnection::connectToBus(QString::fromStdString(busAddress_), full);
-}
-
-void TrayFixture::startDisplay() {
-    if (display_) return;
-    // A display number no other test program of this run picks: from our process id.
-    int number = 100 + static_cast<int>(::getpid() % 800);
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    displayName_ = ":" + std::to_string(number);
-    display_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-screen", "0",
-                                 "1280x800x24"},
-        std::vector<std::string>{}, root() / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
-        throw std::runtime_error("Xvfb did not start: " + display_->output());
-}
-
-std::vector<std::string> TrayFixture::clientEnvironment() const {
-    std::vector<std::string> env{
-        "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
-        "XDG_RUNTIME_DIR=" + (root() / "run").string(),
-        "HOME=" + (root() / "home").string(),
-        "XDG_CONFIG_HOME=" + (root() / "home" / ".config").string(),
-        "XDG_DATA_HOME=" + (root() / "home" / ".local" / "share").string(),
-        "QT_QPA_PLATFORM=xcb",
-        "GDK_BACKEND=x11",
-        "NO_AT_BRIDGE=1",
-        "PYTHONUNBUFFERED=1",
-    };
-    if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
-    return env;
+    return QDBusConnection::connectToBus(QString::fromStdString(busAddress()), full);
 }
 
 ChildProcess& TrayFixture::startClient(const std::string& name, std::vector<std::string> argv) {
-    clients_.push_back(std::make_unique<ChildProcess>(
-        std::move(argv), clientEnvironment(),
-        root() / (name + "-" + std::to_string(clients_.size()) + ".log")));
-    return *clients_.back();
+    return session_->start(name, std::move(argv));
 }
 
 ChildProcess& TrayFixture::startQtClient() {

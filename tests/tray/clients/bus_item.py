@@ -11,6 +11,8 @@
 #   wide-menu      a menu of 10,000 entries
 #   cycle-menu     a submenu that contains its own parent
 #   flap           registers and vanishes, over and over, on fresh connections
+#   many N         N well-behaved items, each on a connection of its own as an application's
+#                  is, with all ten properties a host reads (an icon by name or by pixels)
 import sys
 
 import dbus
@@ -67,14 +69,45 @@ def properties():
     return good
 
 
+def many_properties(index):
+    ident = "many-%d" % index
+    # Every other item draws its icon itself, at two sizes, as Qt's tray icon does.
+    pixmaps = [] if index % 2 == 0 else [
+        dbus.Struct((dbus.Int32(side), dbus.Int32(side),
+                     dbus.ByteArray(bytes([0xff, index % 256, 0x40, 0x80]) * side * side)))
+        for side in (22, 44)]
+    return {
+        "Id": dbus.String(ident),
+        "Title": dbus.String("Item %d" % index),
+        "Category": dbus.String("ApplicationStatus"),
+        "Status": dbus.String("Passive" if index % 3 == 0 else "Active"),
+        "ToolTip": dbus.Struct((dbus.String(""), dbus.Array([], signature="(iiay)"),
+                                dbus.String("Tool tip of item %d" % index),
+                                dbus.String("What item %d does" % index)), signature="sa(iiay)ss"),
+        "IconName": dbus.String("dialog-information" if index % 2 == 0 else ""),
+        "IconThemePath": dbus.String(""),
+        "IconPixmap": dbus.Array(pixmaps, signature="(iiay)"),
+        "Menu": dbus.ObjectPath("/MenuBar"),
+        "ItemIsMenu": dbus.Boolean(False),
+    }
+
+
 class Item(dbus.service.Object):
+    # `fixed`: the answers of this item alone; otherwise the mode's.
+    def __init__(self, bus, path, fixed=None):
+        super().__init__(bus, path)
+        self.fixed = fixed
+
+    def properties(self):
+        return self.fixed if self.fixed is not None else properties()
+
     @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
-        return properties() if interface == ITEM else {}
+        return self.properties() if interface == ITEM else {}
 
     @dbus.service.method(PROPS, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
-        return properties()[name]
+        return self.properties()[name]
 
     @dbus.service.method(ITEM, in_signature="ii")
     def Activate(self, x, y):
@@ -131,6 +164,16 @@ if mode == "flap":
         bus.close()
     say("flapped")
     sys.exit(0)
+
+if mode == "many":
+    connections = []
+    for index in range(int(sys.argv[2])):
+        bus = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+        Item(bus, "/StatusNotifierItem", many_properties(index))
+        register(bus)
+        connections.append(bus)
+    say("shown", len(connections))
+    GLib.MainLoop().run()
 
 bus = dbus.SessionBus()
 Item(bus, "/StatusNotifierItem")

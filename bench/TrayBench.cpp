@@ -1,0 +1,259 @@
+// The session's tray, measured against real components on a private session this
+// program starts and stops itself (a dbus-daemon, Xvfb, the status-notifier-watcher of
+// another project, and one client process serving the items), each figure beside its
+// baseline in the same run:
+// - listing/N: from the watcher's list to every row of the panel painted, Velomar's
+//   way beside one blocking Get per property per item (see TrayListing), at 50 and 500
+//   items; and the main thread's longest stretch away from its event loop meanwhile,
+//   also with the model's files off, which tells the listing's own share from that of
+//   the diagnostics the model writes at every refresh;
+// - session-start: `velomar --show` on the session with 50 items registered, from exec
+//   to the panel's first paint, and its resident memory then, beside a bare Qt window
+//   (see TrayStart).
+// Times are wall-clock: the work is mostly waiting on other processes.
+
+#include "EmptyWindowChild.h"
+#include "MainThreadWatch.h"
+#include "PrivateSession.h"
+#include "RealTimeRatios.h"
+#include "RegisteredItems.h"
+#include "TrayListing.h"
+#include "TrayStart.h"
+#include "tray/StatusNotifierWatcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velomar {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int sizes[] = {50, 500};
+constexpr int startItems = 50;
+constexpr int startRuns = 7;
+
+// Velomar's way as the program runs it; the same with the model's files off, which
+// leaves out the diagnostics report the model writes (and syncs to disk) at each refresh;
+// and the naive way.
+enum class Way { velomar, velomarWithoutFiles, naive };
+
+// Fewer runs where one takes seconds.
+int listingRuns(Way way, int size) {
+    if (size < 100) return way == Way::naive ? 5 : 10;
+    return way == Way::naive ? 3 : 5;
+}
+
+std::string listingName(Way way, int size) {
+    const char* names[] = {"tray-listing/", "tray-listing-without-files/", "naive-listing/"};
+    return names[static_cast<int>(way)] + std::to_string(size);
+}
+
+double milliseconds(std::chrono::nanoseconds duration) { return duration.count() / 1e6; }
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the runs showed beyond their times.
+struct Observed {
+    // Per benchmark name, each run's longest stretches away from the event loop.
+    std::map<std::string, std::vector<MainThreadWatch::Stretch>> whole;
+    std::map<std::string, std::vector<MainThreadWatch::Stretch>> arriving;
+    std::map<std::string, std::vector<double>> resident;
+    std::vector<double> rows;
+};
+
+// The worst of the runs, each figure on its own.
+MainThreadWatch::Stretch worst(const std::vector<MainThreadWatch::Stretch>& runs) {
+    MainThreadWatch::Stretch result;
+    for (const auto& run : runs) {
+        result.wall = std::max(result.wall, run.wall);
+        result.held = std::max(result.held, run.held);
+        result.cpu = std::max(result.cpu, run.cpu);
+    }
+    return result;
+}
+
+void listing(benchmark::State& state, TrayListing& tray, RegisteredItems& items, Observed& observed,
+             Way way, int size) {
+    if (!items.ensure(size)) {
+        state.SkipWithError("the items did not all register");
+        return;
+    }
+    const std::string name = listingName(way, size);
+    for (auto _ : state) {
+        const auto run = way == Way::naive ? tray.naive(size)
+                                           : tray.velomar(size, way == Way::velomar);
+        if (!run) {
+            state.SkipWithError("the rows were not all painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(run->took).count());
+        observed.whole[name].push_back(run->whole);
+        observed.arriving[name].push_back(run->arriving);
+    }
+}
+
+std::string startName(bool velomar) {
+    return velomar ? "session-start/velomar" : "session-start/bare";
+}
+
+void start(benchmark::State& state, const test::PrivateSession& session, RegisteredItems& items,
+           Observed& observed, const std::filesystem::path& self, bool velomar) {
+    if (!items.ensure(startItems)) {
+        state.SkipWithError("the items did not all register");
+        return;
+    }
+    const std::string name = startName(velomar);
+    for (auto _ : state) {
+        const auto started =
+            velomar ? TrayStart::run(session, self,
+                                     {TrayStart::velomarOption, "--show",
+                                      "--rows=" + std::to_string(startItems)},
+                                     true)
+                    : TrayStart::run(session, self, {TrayStart::bareOption}, false);
+        if (!started) {
+            state.SkipWithError("the window was not painted");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(started->took).count());
+        observed.resident[name].push_back(static_cast<double>(started->residentKilobytes));
+        if (started->rows) observed.rows.push_back(milliseconds(*started->rows));
+    }
+}
+
+void printTable(const RealTimeRatios& reporter, Observed& observed) {
+    std::printf("\n%-44s %10s %10s\n", "tray", "figure", "goal");
+    for (const int size : sizes) {
+        std::printf("%-44s %9.2fx %10s   (naive / Velomar, wall time)\n",
+                    ("listing/" + std::to_string(size)).c_str(),
+                    reporter.ratio(listingName(Way::naive, size), listingName(Way::velomar, size)),
+                    size >= 500 ? ">= 5x" : "");
+    }
+    // Held: running or blocked in a call, the waits for a CPU that neighbours cause
+    // left out; the wall-clock gap and the CPU time alone beside it.
+    const auto stretch = [](const std::string& row, const MainThreadWatch::Stretch& longest,
+                            const char* goal, const std::string& note) {
+        std::printf("%-44s %7.1f ms %10s   (wall %.1f ms, CPU %.1f ms; %s)\n", row.c_str(),
+                    milliseconds(longest.held), goal, milliseconds(longest.wall),
+                    milliseconds(longest.cpu), note.c_str());
+    };
+    for (const int size : sizes) {
+        const std::string name = listingName(Way::velomar, size);
+        const std::string runs = std::to_string(observed.arriving[name].size()) + " runs";
+        stretch("main-thread/" + name, worst(observed.arriving[name]), size >= 500 ? "<= 16 ms" : "",
+                "worst of " + runs + ", items arriving");
+        stretch("main-thread/" + name + "/all", worst(observed.whole[name]), "",
+                "the panel's start included");
+    }
+    const std::string withoutFiles = listingName(Way::velomarWithoutFiles, sizes[1]);
+    stretch("main-thread/" + withoutFiles, worst(observed.arriving[withoutFiles]), "",
+            "items arriving, no diagnostics written");
+    const std::string naive = listingName(Way::naive, sizes[1]);
+    stretch("main-thread/" + naive, worst(observed.whole[naive]), "", "blocked throughout");
+    const double bare = median(observed.resident[startName(false)]);
+    const double velomar = median(observed.resident[startName(true)]);
+    std::printf("%-44s %9.2fx %10s   (Velomar / bare window, wall time)\n", "session-start/time",
+                reporter.ratio(startName(true), startName(false)), "<= 1.5x");
+    std::printf("%-44s %9.2fx %10s   (%.0f kB / %.0f kB)\n", "session-start/rss",
+                bare > 0 ? velomar / bare : 0.0, "<= 1.5x", velomar, bare);
+    std::printf("%-44s %7.1f ms %10s   (median: every one of %d rows painted)\n",
+                "session-start/rows", median(observed.rows), "", startItems);
+    // The machine is shared: the figures are read beside what else ran meanwhile.
+    double load[3] = {};
+    if (::getloadavg(load, 3) == 3)
+        std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
+}  // namespace
+}  // namespace velomar
+
+int main(int argc, char** argv) {
+    using namespace velomar;
+    if (argc > 1 && std::strcmp(argv[1], TrayStart::bareOption) == 0)
+        return emptyWindowChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], TrayStart::velomarOption) == 0)
+        return TrayStart::velomarChild(argc, argv);
+
+    // This process lists offscreen; the measured starts draw on the session's X server.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+
+    try {
+        test::PrivateSession session;
+        session.startDisplay();
+        // This process joins the session too (its bus, folders and home), before it first
+        // touches the bus; it keeps drawing offscreen.
+        for (const std::string& entry : session.environment()) {
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "QT_QPA_PLATFORM") ::setenv(name.c_str(), entry.c_str() + name.size() + 1, 1);
+        }
+        ::unsetenv("VELOMAR_DESKTOP");
+        session.start("watcher", {"status-notifier-watcher"});
+        if (!test::waitUntil([] {
+                return QDBusConnection::sessionBus()
+                    .interface()
+                    ->isServiceRegistered(QString::fromLatin1(StatusNotifierWatcher::serviceName))
+                    .value();
+            }))
+            throw std::runtime_error("the watcher did not start");
+
+        RegisteredItems items(session, VELOMAR_BUS_ITEM);
+        TrayListing tray(argc, argv);
+        Observed observed;
+        // The first panel and the first stock list of the process load fonts, icons and
+        // styles; neither way's figures carry that.
+        if (!items.ensure(sizes[0]) || !tray.velomar(sizes[0]) || !tray.naive(sizes[0]))
+            throw std::runtime_error("the warm-up listing failed");
+
+        for (const int size : sizes) {
+            for (const Way way : {Way::velomar, Way::velomarWithoutFiles, Way::naive}) {
+                if (way == Way::velomarWithoutFiles && size != sizes[1]) continue;
+                benchmark::RegisterBenchmark(listingName(way, size).c_str(),
+                                             [&, way, size](benchmark::State& state) {
+                                                 listing(state, tray, items, observed, way, size);
+                                             })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(listingRuns(way, size));
+            }
+        }
+        for (const bool velomar : {false, true}) {
+            benchmark::RegisterBenchmark(startName(velomar).c_str(),
+                                         [&, velomar](benchmark::State& state) {
+                                             start(state, session, items, observed, self, velomar);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(startRuns);
+        }
+
+        RealTimeRatios reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        printTable(reporter, observed);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "velomar_bench_tray: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}

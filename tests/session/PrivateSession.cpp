@@ -1,0 +1,88 @@
+#include "PrivateSession.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace velomar::test {
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        // Runs whatever is due, waiting at most this long for something to arrive.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+PrivateSession::PrivateSession() {
+    const std::filesystem::path run = root() / "run";
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(root() / "home");
+
+    const std::filesystem::path socket = run / "bus";
+    busAddress_ = "unix:path=" + socket.string();
+    bus_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 "--address=" + busAddress_},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "bus.log");
+    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
+        throw std::runtime_error("dbus-daemon did not start: " + bus_->output());
+}
+
+PrivateSession::~PrivateSession() {
+    stopPrograms();
+    display_.reset();
+    bus_.reset();
+}
+
+void PrivateSession::startDisplay() {
+    if (display_) return;
+    // A display number no other program of this run picks: from our process id.
+    int number = 100 + static_cast<int>(::getpid() % 800);
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    displayName_ = ":";
+    displayName_ += std::to_string(number);
+    display_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-screen", "0",
+                                 "1280x800x24"},
+        std::vector<std::string>{}, root() / "xvfb.log");
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
+        throw std::runtime_error("Xvfb did not start: " + display_->output());
+}
+
+std::vector<std::string> PrivateSession::environment() const {
+    std::vector<std::string> env{
+        "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
+        "XDG_RUNTIME_DIR=" + (root() / "run").string(),
+        "HOME=" + (root() / "home").string(),
+        "XDG_CONFIG_HOME=" + (root() / "home" / ".config").string(),
+        "XDG_DATA_HOME=" + (root() / "home" / ".local" / "share").string(),
+        "QT_QPA_PLATFORM=xcb",
+        "GDK_BACKEND=x11",
+        "NO_AT_BRIDGE=1",
+        "PYTHONUNBUFFERED=1",
+    };
+    if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
+    return env;
+}
+
+ChildProcess& PrivateSession::start(const std::string& name, std::vector<std::string> argv,
+                                    const std::vector<std::string>& extra) {
+    std::vector<std::string> env = environment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    programs_.push_back(std::make_unique<ChildProcess>(
+        std::move(argv), env, root() / (name + "-" + std::to_string(programs_.size()) + ".log")));
+    return *programs_.back();
+}
+
+void PrivateSession::stopPrograms() {
+    while (!programs_.empty()) programs_.pop_back();
+}
+
+}  // namespace velomar::test

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velomar::test {
+
+// Polls `done` while the event loop runs, until it holds or `limit` passes; never a
+// fixed sleep. True when it held.
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// A desktop session of real components that belongs to one test or benchmark: a
+// temporary folder with a runtime folder and a home of its own, a dbus-daemon serving
+// as the session bus, an X server when asked for, and the programs started on them.
+// Everything started here is stopped when the object goes, whatever happened; the
+// user's own session is never touched.
+class PrivateSession {
+public:
+    // Starts the bus; throws std::runtime_error when it does not come up.
+    PrivateSession();
+    ~PrivateSession();
+    PrivateSession(const PrivateSession&) = delete;
+    PrivateSession& operator=(const PrivateSession&) = delete;
+
+    std::filesystem::path root() const { return std::filesystem::path(dir_.path().toStdString()); }
+    std::string busAddress() const { return busAddress_; }
+
+    // Starts an X server (once); throws when it does not come up.
+    void startDisplay();
+    // ":N", empty before startDisplay().
+    std::string displayName() const { return displayName_; }
+
+    // What a program run here gets on top of this process's environment: the private bus,
+    // runtime folder, home and XDG folders under root(), the display when there is one,
+    // X11 for the toolkits, and unbuffered Python.
+    std::vector<std::string> environment() const;
+
+    // Starts a program with environment() plus `extra`; `name` names its output file.
+    ChildProcess& start(const std::string& name, std::vector<std::string> argv,
+                        const std::vector<std::string>& extra = {});
+    // Stops every program started with start(), newest first.
+    void stopPrograms();
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ChildProcess> bus_;
+    std::unique_ptr<ChildProcess> display_;
+    std::string busAddress_;
+    std::string displayName_;
+    std::vector<std::unique_ptr<ChildProcess>> programs_;
+};
+
+}  // namespace velomar::test
