@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <stdexcept>
 
@@ -18,6 +22,26 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
     return true;
 }
 
+namespace {
+
+// Whether something listens on the unix socket at `path`: its file appears when it is
+// bound, a moment before its server listens.
+bool accepts(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (name.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return false;
+    const bool connected =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(probe);
+    return connected;
+}
+
+}  // namespace
+
 PrivateSession::PrivateSession() {
     const std::filesystem::path run = root() / "run";
     std::filesystem::create_directories(run);
@@ -30,7 +54,7 @@ PrivateSession::PrivateSession() {
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
                                  "--address=" + busAddress_},
         std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "bus.log");
-    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
+    if (!waitUntil([&] { return accepts(socket); }))
         throw std::runtime_error("dbus-daemon did not start: " + bus_->output());
 }
 
@@ -47,12 +71,14 @@ void PrivateSession::startDisplay() {
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
     displayName_ = ":";
     displayName_ += std::to_string(number);
+    // -noreset: the server would otherwise start over whenever its last client leaves,
+    // refusing whoever connects meanwhile.
     display_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-screen", "0",
-                                 "1280x800x24"},
+        std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-noreset", "-screen",
+                                 "0", "1280x800x24"},
         std::vector<std::string>{}, root() / "xvfb.log");
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (!waitUntil([&] { return std::filesystem::exists(socket); }))
+    if (!waitUntil([&] { return accepts(socket); }))
         throw std::runtime_error("Xvfb did not start: " + display_->output());
 }
 
