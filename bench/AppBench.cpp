@@ -21,6 +21,7 @@
 #include "FirstPaint.h"
 #include "MainThreadWatch.h"
 #include "MandatedWaits.h"
+#include "ManyApplications.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
@@ -359,21 +360,6 @@ int largeChild(int argc, char** argv) {
     return VelomarApp::main(argc, argv, hooks);
 }
 
-// `count` applications with one status item each on the default screen: most of them
-// do not fit the menu bar.
-std::string largeDesktop(int count) {
-    std::string json = R"({"applications":[)";
-    for (int index = 0; index < count; ++index) {
-        char entry[220];
-        std::snprintf(
-            entry, sizeof entry,
-            R"(%s{"pid":%d,"bundleIdentifier":"com.example.app%04d","name":"Application %04d","statusItems":[{"title":"Status %04d"}]})",
-            index == 0 ? "" : ",", 10000 + index, index, index, index);
-        json += entry;
-    }
-    return json + "]}";
-}
-
 // --- The parent side ----------------------------------------------------------------
 
 std::string self;
@@ -532,7 +518,7 @@ Measured measure(const std::filesystem::path& folder) {
 
 void measureLarge(const std::filesystem::path& folder) {
     const auto desktop = folder / "large-desktop.json";
-    std::ofstream(desktop) << largeDesktop(largeItemCount);
+    std::ofstream(desktop) << manyApplications(largeItemCount);
     ::setenv("VELOMAR_DESKTOP", desktop.c_str(), 1);
     Child child({"--child=large"});
     readStretches(child, 120s, nullptr);

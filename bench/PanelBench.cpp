@@ -4,6 +4,7 @@
 // (case-insensitive fixed string) holding the same "application title" texts. Ends with the
 // ratios and the resident memory each adds with 5,000 items.
 
+#include "ManyApplications.h"
 #include "RatioReporter.h"
 #include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
@@ -26,7 +27,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,16 +39,7 @@ constexpr int sizes[] = {200, 5000};
 
 // Every item on one very wide screen, so that all of them are listed without a query too.
 sim::Scenario desktop(int count) {
-    std::string json = R"({"applications":[)";
-    for (int index = 0; index < count; ++index) {
-        char entry[220];
-        std::snprintf(
-            entry, sizeof entry,
-            R"(%s{"pid":%d,"bundleIdentifier":"com.example.app%04d","name":"Application %04d","statusItems":[{"title":"Status %04d"}]})",
-            index == 0 ? "" : ",", 10000 + index, index, index, index);
-        json += entry;
-    }
-    sim::Scenario scenario = sim::Scenario::parse(json + "]}");
+    sim::Scenario scenario = sim::Scenario::parse(manyApplications(count));
     scenario.screens = {
         Screen{Rect(0, 0, 30.0 * count + 2000, 900), {}, std::nullopt, std::nullopt}};
     return scenario;
