@@ -2,6 +2,7 @@
 
 #include "tray/BusValue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,9 @@ namespace velomar::fuzzing {
 // it (the shape BusValueReader gives Qt's answers): numbers, texts, object paths, bytes,
 // lists and dictionaries, nested. Deterministic and total: running out of bytes reads as
 // zeros, which close every container. Nesting stops at `maxDepth`, past the layout's own
-// bound so that inputs reach it.
+// bound so that inputs reach it. The whole value holds at most `maxValues` values, runs of
+// copies counted, so that a short input cannot ask for more memory than a bus message
+// could carry.
 //
 // One tag byte picks the kind of each value:
 //   0 empty   1 bool   2 small int (signed byte)   3 int64 (8 bytes)   4 double (byte)
@@ -26,6 +29,7 @@ namespace velomar::fuzzing {
 class BusValueBuilder {
 public:
     static constexpr int maxDepth = 40;
+    static constexpr std::size_t maxValues = 1 << 16;
     static constexpr std::array<std::string_view, 20> keys{
         "Id",    "Title",   "Status",   "IconName",   "IconPixmap", "ToolTip",    "Menu",
         "ItemIsMenu", "IconThemePath", "Category", "label", "type", "enabled", "visible",
@@ -43,6 +47,8 @@ private:
     }
 
     BusValue value(int depth) {
+        if (values_ >= maxValues) return {};
+        ++values_;
         const bool nested = depth < maxDepth;
         switch (byte() % 10) {
             case 0:
@@ -64,6 +70,7 @@ private:
                 return BusValue::ObjectPath{text()};
             case 7: {
                 const std::size_t size = (std::size_t{byte()} << 8 | byte()) % 4097;
+                values_ += size / 32;  // bytes weigh by their number
                 return BusValue::Bytes(size, byte());
             }
             case 8: {
@@ -71,8 +78,14 @@ private:
                 if (!nested) return list;
                 const std::uint8_t count = byte();
                 if (count & 0x80) {
-                    const std::size_t copies = (std::size_t{count & 0x7f} + 1) * 16;
-                    list.assign(copies, value(depth + 1));
+                    const std::size_t wanted = (static_cast<std::size_t>(count & 0x7f) + 1) * 16;
+                    const std::size_t before = values_;
+                    BusValue element = value(depth + 1);
+                    const std::size_t weight = std::max<std::size_t>(values_ - before, 1);
+                    const std::size_t room = (maxValues - std::min(values_, maxValues)) / weight;
+                    const std::size_t copies = std::min(wanted, room + 1);
+                    values_ += (copies - 1) * weight;
+                    list.assign(copies, element);
                 } else {
                     for (int i = 0; i < count % 8; ++i) list.push_back(value(depth + 1));
                 }
@@ -93,6 +106,7 @@ private:
 
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
+    std::size_t values_ = 0;
 };
 
 }  // namespace velomar::fuzzing

@@ -21,6 +21,8 @@ public:
         std::string id;
         // The untranslated Name=.
         std::string name;
+
+        friend bool operator==(const Entry&, const Entry&) = default;
     };
 
     DesktopEntries() = default;
