@@ -27,7 +27,7 @@ struct ItemAddress {
 };
 
 namespace BusNames {
-// The D-Bus specification's rules for a bus name (unique ":1.42" or well-known).
+// What the bus accepts as a bus name (unique ":1.42" or well-known) and as an object path.
 bool validBusName(std::string_view name);
 bool validObjectPath(std::string_view path);
 }  // namespace BusNames

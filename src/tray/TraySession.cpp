@@ -11,7 +11,7 @@ namespace {
 
 const QString watcherService = QString::fromLatin1(StatusNotifierWatcher::serviceName);
 const QString watcherPath = QString::fromLatin1(StatusNotifierWatcher::objectPath);
-// RequestName's flag and answer, from the D-Bus specification.
+// RequestName's flag (do not wait in the queue) and its answer (we own the name now).
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 
