@@ -177,14 +177,14 @@ void MenuModel::permissions() {
 // --- Item actions ---------------------------------------------------------------------
 
 VisibleItems MenuModel::visible() const {
-    // Without items there is nothing to collate: a panel that opens before its first scan
-    // need not load the collation tables for an empty list.
-    if (!visiblePlaces_ && items_->size() == 0) {
-        visiblePlaces_ = std::make_shared<const VisibleItems::Places>();
-    }
     if (!visiblePlaces_) {
-        visiblePlaces_ = std::make_shared<const VisibleItems::Places>(ItemLogic::listPlaces(
-            items_->records(), query_, hiddenOnly_, hiddenIDs_, favorites_, listingCache_));
+        // Without items there is nothing to collate: a panel that opens before its first
+        // scan need not load the collation tables for an empty list.
+        visiblePlaces_ = std::make_shared<const VisibleItems::Places>(
+            items_->size() == 0
+                ? VisibleItems::Places{}
+                : ItemLogic::listPlaces(items_->records(), query_, hiddenOnly_, hiddenIDs_,
+                                        favorites_, listingCache_));
     }
     return VisibleItems(items_, visiblePlaces_);
 }

@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -42,12 +41,6 @@ constexpr int exitMalformedDesktop = 2;
 constexpr int exitInstanceUnreachable = 1;
 
 void printError(const std::string& line) { std::fprintf(stderr, "velomar: %s\n", line.c_str()); }
-
-std::optional<std::string> variable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
 
 // The desktop the file names; absent after reporting a file that cannot be used.
 std::optional<sim::Scenario> loadDesktop(const std::string& file) {
@@ -80,6 +73,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
 
     // A desktop file named wins; else the real session's tray when a session bus
     // answers; else the embedded simulated Mac.
+    const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
+    const auto variable = [&variables](const char* name) { return variables.value(name); };
     std::optional<sim::Scenario> scenario;
     const std::string desktopFile = variable(desktopVariable).value_or("");
     if (!desktopFile.empty()) {
@@ -106,7 +101,6 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     // Temporary file names must not repeat from one run to the next.
     SystemRandom random;
     LinuxProcessEnvironment process(LinuxProcessEnvironment::current(argc, argv));
-    const LinuxEnvironmentReader variables(LinuxEnvironmentReader::currentVariables());
     XdgAutostartLoginItems loginItems(std::string(velomarBundleIdentifier),
                                       XdgAutostartLoginItems::currentEnvironment(variables),
                                       random);

@@ -35,9 +35,10 @@ public:
     // $XDG_CONFIG_HOME, else $HOME/.config; absent likewise.
     std::optional<std::filesystem::path> configHome() const;
 
-private:
-    // Unset and empty read alike.
+    // One variable; unset and empty read alike.
     std::optional<std::string> value(std::string_view name) const;
+
+private:
     std::optional<std::filesystem::path> baseDirectory(std::string_view variable,
                                                        std::string_view underHome) const;
 
