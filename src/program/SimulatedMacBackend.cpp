@@ -21,13 +21,20 @@ Platform adopt(sim::SimDesktop& desktop, ProcessEnvironment& process,
                     simulated.codeSigning, process,              random};
 }
 
+// A desktop file's applications may have any ids; the one this process runs under
+// is moved aside.
+sim::Scenario clearedFor(sim::Scenario scenario, const ProcessEnvironment& process) {
+    scenario.freeProcessIdentifier(process.processIdentifier());
+    return scenario;
+}
+
 }  // namespace
 
 SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispatch,
                                          ProcessEnvironment& process,
                                          LoginItemService& loginItems, Random& random,
                                          VelomarStorage& storage)
-    : desktop_(std::move(scenario), clock_, dispatch, random),
+    : desktop_(clearedFor(std::move(scenario), process), clock_, dispatch, random),
       platform_(adopt(desktop_, process, loginItems, random)),
       menuBar_(platform_, storage),
       window_(desktop_) {}

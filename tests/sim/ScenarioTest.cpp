@@ -92,6 +92,34 @@ TEST(ScenarioTest, SigningHashIsReadAsHexBytes) {
     EXPECT_EQ(*bytes, (Bytes{0x0a, 0xff, 0x00}));
 }
 
+// The id the program runs under is taken from every process of the desktop that has
+// it, and only from those.
+TEST(ScenarioTest, FreeingAProcessIdMovesEveryUseOfItToAnUnusedId) {
+    auto s = Scenario::parse(R"({
+        "self": {"statusItemPlace": {"leftOf": {"pid": 7, "item": 0}}},
+        "applications": [{"pid": 7, "name": "Taken", "statusItems": [{}]},
+                         {"pid": 1, "hostPid": 7, "statusItems": [{}]},
+                         {"pid": 2, "hostPid": 3, "statusItems": [{}]}],
+        "windows": [{"pid": 7, "frame": [0, 0, 10, 10]}, {"pid": 2, "frame": [0, 0, 10, 10]}]
+    })");
+    s.freeProcessIdentifier(7);
+
+    const ProcessID moved = s.applications[0].pid;
+    EXPECT_NE(moved, 7);
+    for (ProcessID used : {1, 2, 3, s.self.pid}) EXPECT_NE(moved, used);
+    EXPECT_EQ(s.applications[0].name, "Taken");
+    EXPECT_EQ(s.applications[1].hostPid, moved);
+    EXPECT_EQ(s.applications[2].hostPid, 3);
+    EXPECT_EQ(s.windows[0].pid, moved);
+    EXPECT_EQ(s.windows[1].pid, 2);
+    EXPECT_EQ(s.self.statusItemPlace->leftOfPid, moved);
+
+    // An id nobody has changes nothing.
+    const auto before = s.applications[0].pid;
+    s.freeProcessIdentifier(9999);
+    EXPECT_EQ(s.applications[0].pid, before);
+}
+
 // Both shipped desktops load, and the default one has what it promises: a notch, a
 // Control Center host, an item behind the notch and a hanging application.
 TEST(ScenarioTest, ShippedDesktopsLoad) {

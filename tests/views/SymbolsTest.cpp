@@ -42,7 +42,9 @@ TEST(SymbolsTest, EverySymbolRendersTinted) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
                 if (pixel.alpha() > 0) ++painted;
-                if (pixel.alpha() == 255) EXPECT_EQ(pixel.rgb(), tint.rgb());
+                if (pixel.alpha() == 255) {
+                    EXPECT_EQ(pixel.rgb(), tint.rgb());
+                }
             }
         }
         EXPECT_GT(painted, 10);
@@ -54,13 +56,18 @@ TEST(SymbolsTest, EverySymbolRendersTinted) {
 
 TEST(SymbolsTest, ItemIconsResolveThemeNamesAndFilesOrFail) {
     test::qtApplication();
+    const auto named = [](const char* name) {
+        Image picture;
+        picture.name = name;
+        return picture;
+    };
     QImage image(29, 29, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    EXPECT_TRUE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), Image{"utilities-terminal"}));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), Image{"no-such-icon-xyz"}));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), Image{"/no/such/file.png"}));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), Image{""}));
+    EXPECT_TRUE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("utilities-terminal")));
+    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("no-such-icon-xyz")));
+    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("/no/such/file.png")));
+    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <set>
 
 namespace velomar::sim {
 
@@ -519,6 +520,28 @@ ApplicationSetup Scenario::parseApplication(std::string_view text) {
 
 StatusItemSetup Scenario::parseStatusItem(std::string_view text) {
     return statusItem(parseJson(text), "statusItem");
+}
+
+void Scenario::freeProcessIdentifier(ProcessID pid) {
+    std::set<ProcessID> used{self.pid};
+    if (self.statusItemPlace) used.insert(self.statusItemPlace->leftOfPid);
+    for (const auto& app : applications) {
+        used.insert(app.pid);
+        if (app.hostPid) used.insert(*app.hostPid);
+    }
+    for (const auto& window : windows) used.insert(window.pid);
+    if (!used.contains(pid) || pid == self.pid) return;
+    ProcessID free = 1;
+    while (used.contains(free) || free == pid) ++free;
+    const auto move = [pid, free](ProcessID& id) {
+        if (id == pid) id = free;
+    };
+    if (self.statusItemPlace) move(self.statusItemPlace->leftOfPid);
+    for (auto& app : applications) {
+        move(app.pid);
+        if (app.hostPid) move(*app.hostPid);
+    }
+    for (auto& window : windows) move(window.pid);
 }
 
 Scenario Scenario::defaultDesktop() { return parse(embedded::defaultDesktopJson); }

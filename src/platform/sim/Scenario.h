@@ -163,6 +163,12 @@ struct Scenario {
     // One application (the `applications[]` entry format) or one status item.
     static ApplicationSetup parseApplication(std::string_view json);
     static StatusItemSetup parseStatusItem(std::string_view json);
+
+    // Gives every process of the desktop whose id is `pid` (an application, a process
+    // drawing status windows, a window's owner, a remembered place) an id no process
+    // of the desktop has, so that `pid` may stand for this process: a desktop file
+    // cannot know the id the program will run under.
+    void freeProcessIdentifier(ProcessID pid);
     // The embedded desktops: the default laptop, the same with an external display,
     // one without the Accessibility permission, and one so crowded that a newly
     // launched Velomar's icon lands behind the camera housing.

@@ -1,0 +1,48 @@
+#include "program/SimulatedMacBackend.h"
+
+#include "platform/Workspace.h"
+#include "platform/linux/LinuxProcessEnvironment.h"
+#include "platform/qt/QtDispatch.h"
+#include "settings/VelomarStorage.h"
+#include "support/QtTestApplication.h"
+#include "support/SimWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace velomar::test {
+namespace {
+
+// A desktop file cannot know the id the program will run under: an application of
+// the desktop that has it keeps its items under another id, and the id is the
+// program's own.
+TEST(SimulatedMacBackendTest, AnApplicationWithTheProgramsOwnIdIsMovedAside) {
+    qtApplication();
+    const ProcessID own = ::getpid();
+    SimWorld services;  // launch at login and randomness, from a desktop of its own
+    LinuxProcessEnvironment process(LinuxProcessEnvironment::Setup{{"velomar"}, {}, {}, {}});
+    VelomarStorage storage(process, services.platform.random);
+    QtDispatch dispatch;
+    const auto scenario = sim::Scenario::parse(
+        R"({"applications": [{"pid": )" + std::to_string(own) +
+        R"(, "name": "Namesake", "statusItems": [{"title": "Clock"}]}]})");
+
+    SimulatedMacBackend backend(scenario, dispatch, process, services.platform.loginItems,
+                                services.platform.random, storage);
+
+    bool namesakeRuns = false;
+    for (const auto& app : backend.platform().workspace.runningApplications()) {
+        if (app->localizedName() == "Namesake") {
+            namesakeRuns = true;
+            EXPECT_NE(app->processIdentifier(), own);
+        }
+    }
+    EXPECT_TRUE(namesakeRuns);
+    EXPECT_EQ(backend.platform().process.processIdentifier(), own);
+}
+
+}  // namespace
+}  // namespace velomar::test
