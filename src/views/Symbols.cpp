@@ -68,20 +68,28 @@ const Mapping* find(std::string_view symbol) {
     return nullptr;
 }
 
-// The folders of the Adwaita theme that hold pictures (one per size and context), for
-// each icon folder that has the theme; listed once, since listing them is what costs.
-const std::vector<QStringList>& adwaitaFolders() {
-    static const std::vector<QStringList> roots = [] {
+// The folders of the Adwaita theme that hold pictures, for each icon folder that has
+// the theme: the scalable ones (one per context) apart from the fixed sizes. Listed
+// once, since listing them is what costs.
+struct AdwaitaFolders {
+    QStringList scalable;
+    QStringList sized;
+};
+
+const std::vector<AdwaitaFolders>& adwaitaFolders() {
+    static const std::vector<AdwaitaFolders> roots = [] {
         prepareIconThemes();
-        std::vector<QStringList> found;
+        std::vector<AdwaitaFolders> found;
         for (const QString& root : QIcon::themeSearchPaths()) {
             const QDir theme(root + QStringLiteral("/Adwaita"));
             if (!theme.exists()) continue;
-            QStringList folders;
+            AdwaitaFolders folders;
             for (const QString& size : theme.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
                 const QDir sized(theme.filePath(size));
+                QStringList& into =
+                    size == QLatin1String("scalable") ? folders.scalable : folders.sized;
                 for (const QString& context : sized.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                    folders.append(sized.filePath(context) + QLatin1Char('/'));
+                    into.append(sized.filePath(context) + QLatin1Char('/'));
                 }
             }
             found.push_back(std::move(folders));
@@ -91,14 +99,23 @@ const std::vector<QStringList>& adwaitaFolders() {
     return roots;
 }
 
-// The Adwaita theme's picture of `name`, every size it has, whatever theme the desktop
-// names, so that the panel's symbols look the same everywhere. Null when Adwaita lacks it.
+// The Adwaita theme's picture of `name`, whatever theme the desktop names, so that the
+// panel's symbols look the same everywhere: its scalable drawing, which serves every
+// size, else every fixed size it has. Null when Adwaita lacks it.
 QIcon adwaitaIcon(const QString& name) {
     static QHash<QString, QIcon> icons;
     if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
     QIcon icon;
-    for (const QStringList& folders : adwaitaFolders()) {
-        for (const QString& folder : folders) {
+    for (const AdwaitaFolders& folders : adwaitaFolders()) {
+        for (const QString& folder : folders.scalable) {
+            const QString file = folder + name + QStringLiteral(".svg");
+            if (QFileInfo::exists(file)) {
+                icon.addFile(file);
+                break;
+            }
+        }
+        if (!icon.isNull()) break;
+        for (const QString& folder : folders.sized) {
             for (const QString& extension : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
                 const QString file = folder + name + extension;
                 if (QFileInfo::exists(file)) icon.addFile(file);
