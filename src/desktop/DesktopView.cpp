@@ -203,14 +203,38 @@ void DesktopView::paintItem(QPainter& p, const sim::StatusWindowContent& item) c
         return;
     }
     if (item.window.own || !item.icon) return;  // the separator: empty bar
-    const QIcon icon = themeIcon(*item.icon);
+    const QPixmap icon = itemIcon(*item.icon);
     if (icon.isNull()) return;
+    const QSizeF size = icon.deviceIndependentSize();
+    p.drawPixmap(
+        QPointF(frame.center().x() - size.width() / 2.0, frame.center().y() - size.height() / 2.0),
+        icon);
+}
+
+QPixmap DesktopView::itemIcon(const std::string& name) const {
     const double side = iconSize * scale_;
     const QSize size(std::max(1, static_cast<int>(side + 0.5)),
                      std::max(1, static_cast<int>(side + 0.5)));
-    p.drawPixmap(
-        QPointF(frame.center().x() - size.width() / 2.0, frame.center().y() - size.height() / 2.0),
-        tinted(icon, size, devicePixelRatioF(), tint));
+    const qreal ratio = devicePixelRatioF();
+    const QColor tint = barTextColor();
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(QString::fromStdString(name))
+                            .arg(size.width())
+                            .arg(ratio)
+                            .arg(tint.rgba());
+    if (auto found = itemIcons_.constFind(key); found != itemIcons_.constEnd()) return *found;
+    const QIcon icon = themeIcon(name);
+    const QPixmap drawn = icon.isNull() ? QPixmap() : tinted(icon, size, ratio, tint);
+    // Scales and tints come and go; the icons of one of each are what is kept.
+    if (itemIcons_.size() > 256) itemIcons_.clear();
+    itemIcons_.insert(key, drawn);
+    return drawn;
+}
+
+void DesktopView::prepareItemIcons() {
+    for (const auto& item : snapshot_.items) {
+        if (!item.window.own && item.icon && item.title.empty()) (void)itemIcon(*item.icon);
+    }
 }
 
 QRectF DesktopView::menuRect() const {

@@ -4,6 +4,8 @@
 #include "desktop/DesktopSnapshot.h"
 
 #include <QLinearGradient>
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -32,6 +34,9 @@ public:
     void press(WindowID window);
     // Draws at `scale` view pixels per point (1: full size).
     void setScale(double scale);
+    // Draws the menu bar's icons ahead of the first paint, which then only copies them:
+    // reading and drawing a themed icon the first time is what makes that paint long.
+    void prepareItemIcons();
 
     const DesktopSnapshot& snapshot() const { return snapshot_; }
     const DesktopMapping& mapping() const { return mapping_; }
@@ -60,6 +65,9 @@ protected:
 private:
     void paintScreen(QPainter& p, const Rect& screen, int index) const;
     void paintItem(QPainter& p, const sim::StatusWindowContent& item) const;
+    // The themed icon `name` in the menu bar's tint at the view's scale, drawn once;
+    // null when no theme has it.
+    QPixmap itemIcon(const std::string& name) const;
     void paintMenu(QPainter& p) const;
     QFont barFont() const;
     std::optional<int> menuEntryAt(QPointF position) const;
@@ -71,6 +79,8 @@ private:
     DesktopMapping mapping_;
     double scale_ = 1;
     bool dragging_ = false;
+    // By name, size, pixel ratio and tint.
+    mutable QHash<QString, QPixmap> itemIcons_;
 };
 
 }  // namespace velomar::desktop

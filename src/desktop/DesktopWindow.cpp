@@ -38,6 +38,7 @@ DesktopWindow::DesktopWindow(sim::SimDesktop& desktop, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         fitTo(screen->availableGeometry().size());
     }
+    view_->prepareItemIcons();
     subscription_ =
         desktop_.subscribe([this](sim::DesktopChanges changes) { desktopChanged(changes); });
 }

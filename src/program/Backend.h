@@ -20,8 +20,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Calls `ready` once the application may be built on this backend: at once, or
-    // later from the event loop (once a tray host is registered).
+    // Calls `ready` from the event loop once the application may be built on this
+    // backend (once its desktop is drawn, or a tray host is registered).
     virtual void start(std::function<void()> ready) = 0;
 
     virtual Platform& platform() = 0;

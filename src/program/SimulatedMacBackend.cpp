@@ -2,7 +2,9 @@
 
 #include "platform/Dispatch.h"
 #include "platform/ProcessEnvironment.h"
+#include "program/StartSteps.h"
 
+#include <functional>
 #include <utility>
 
 namespace velomar {
@@ -36,20 +38,26 @@ SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispa
                                          VelomarStorage& storage)
     : desktop_(clearedFor(std::move(scenario), process), clock_, dispatch, random),
       platform_(adopt(desktop_, process, loginItems, random)),
-      menuBar_(platform_, storage),
-      window_(desktop_) {}
+      menuBar_(platform_, storage) {}
 
+// Three steps: the window is built (its menu bar's icons drawn ahead), then shown and
+// drawn, then the application is built over it.
 void SimulatedMacBackend::start(std::function<void()> ready) {
-    window_.show();
-    ready();
+    window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
+    inNextTurn(*window_, [this, ready = std::move(ready)]() mutable {
+        window_->show();
+        afterFirstDrawn(*window_, std::move(ready));
+    });
 }
 
 std::optional<QRect> SimulatedMacBackend::anchorOf(const StatusBarButton& button) const {
-    return window_.globalRectOf(button);
+    if (!window_) return std::nullopt;
+    return window_->globalRectOf(button);
 }
 
 std::optional<QRect> SimulatedMacBackend::menuBarRect() const {
-    return window_.globalMenuBarRect();
+    if (!window_) return std::nullopt;
+    return window_->globalMenuBarRect();
 }
 
 }  // namespace velomar

@@ -8,6 +8,8 @@
 #include "platform/sim/SimDesktop.h"
 #include "program/Backend.h"
 
+#include <memory>
+
 namespace velomar {
 
 class Dispatch;
@@ -37,7 +39,8 @@ private:
     sim::SimDesktop desktop_;
     Platform platform_;
     MacMenuBar menuBar_;
-    desktop::DesktopWindow window_;
+    // Built by start(), in a step of its own.
+    std::unique_ptr<desktop::DesktopWindow> window_;
 };
 
 }  // namespace velomar

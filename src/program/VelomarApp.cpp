@@ -14,10 +14,12 @@
 #include "platform/sim/Scenario.h"
 #include "program/SessionTrayBackend.h"
 #include "program/SimulatedMacBackend.h"
+#include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "views/MenuView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -28,6 +30,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velomar {
@@ -117,7 +120,15 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     QtApplication application;
 
     std::unique_ptr<AppDelegate> delegate;
-    backend->start([&] {
+    bool reopenAsked = false;
+    instance.onReopen = [&] {
+        if (delegate) {
+            application.reopen();
+        } else {
+            reopenAsked = true;
+        }
+    };
+    const auto launch = [&] {
         auto owned = std::make_unique<PopoverWindow>(
             [&backend](StatusBarButton& button) { return backend->anchorOf(button); },
             [&platform, &application](MenuModel& model, QWidget* parent) {
@@ -130,11 +141,19 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
         delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
                                                  application, std::move(owned));
         application.setDelegate(delegate.get());
-        instance.onReopen = [&application] { application.reopen(); };
         application.finishLaunching();
+        // A second launch while this one was starting is answered now.
+        if (std::exchange(reopenAsked, false)) application.reopen();
         const StatusItemRef& own = delegate->statusItem();
         backend->setOwnButton(own ? own->button() : nullptr);
         if (hooks.launched) hooks.launched(*delegate, dispatch.main(), popover);
+    };
+    // What shows starts from the event loop, one short step at a time: the main thread
+    // is never held long before the panel is drawn.
+    inNextTurn(application, [&] {
+        // The first text measured reads the whole font configuration.
+        (void)QFontMetrics(QGuiApplication::font()).height();
+        inNextTurn(application, [&] { backend->start(launch); });
     });
 
     const int status = QApplication::exec();
