@@ -4,6 +4,9 @@
 #include "platform/ProcessEnvironment.h"
 #include "program/StartSteps.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
 #include <functional>
 #include <utility>
 
@@ -40,13 +43,19 @@ SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispa
       platform_(adopt(desktop_, process, loginItems, random)),
       menuBar_(platform_, storage) {}
 
-// Three steps: the window is built (its menu bar's icons drawn ahead), then shown and
-// drawn, then the application is built over it.
+// Each step in a turn of the event loop of its own: the fonts (the first text measured
+// reads the whole font configuration), the window (its menu bar's icons drawn ahead),
+// the window shown and drawn, then the application built over it.
 void SimulatedMacBackend::start(std::function<void()> ready) {
-    window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
-    inNextTurn(*window_, [this, ready = std::move(ready)]() mutable {
-        window_->show();
-        afterFirstDrawn(*window_, std::move(ready));
+    inNextTurn(steps_, [this, ready = std::move(ready)]() mutable {
+        (void)QFontMetrics(QGuiApplication::font()).height();
+        inNextTurn(steps_, [this, ready = std::move(ready)]() mutable {
+            window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
+            inNextTurn(*window_, [this, ready = std::move(ready)]() mutable {
+                window_->show();
+                afterFirstDrawn(*window_, std::move(ready));
+            });
+        });
     });
 }
 

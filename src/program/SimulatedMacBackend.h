@@ -8,6 +8,8 @@
 #include "platform/sim/SimDesktop.h"
 #include "program/Backend.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace velomar {
@@ -39,6 +41,8 @@ private:
     sim::SimDesktop desktop_;
     Platform platform_;
     MacMenuBar menuBar_;
+    // The start's steps die with the backend.
+    QObject steps_;
     // Built by start(), in a step of its own.
     std::unique_ptr<desktop::DesktopWindow> window_;
 };

@@ -19,7 +19,6 @@
 #include "views/MenuView.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -148,12 +147,11 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
         backend->setOwnButton(own ? own->button() : nullptr);
         if (hooks.launched) hooks.launched(*delegate, dispatch.main(), popover);
     };
-    // What shows starts from the event loop, one short step at a time: the main thread
-    // is never held long before the panel is drawn.
-    inNextTurn(application, [&] {
-        // The first text measured reads the whole font configuration.
-        (void)QFontMetrics(QGuiApplication::font()).height();
-        inNextTurn(application, [&] { backend->start(launch); });
+    // The panel's fonts and artwork are read in a step of their own before the
+    // application is built: building it is then short.
+    backend->start([&] {
+        MenuView::prepare(qtApplication.devicePixelRatio());
+        inNextTurn(application, launch);
     });
 
     const int status = QApplication::exec();

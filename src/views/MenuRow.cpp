@@ -60,6 +60,12 @@ MenuRow::MenuRow(ItemListView& view)
       nameFont_(PanelFonts::system(13, QFont::Medium)),
       titleFont_(PanelFonts::system(11)) {}
 
+void MenuRow::prepare(qreal devicePixelRatio) {
+    for (const char* symbol : {"eye", "eye.slash"}) Symbols::prepare(symbol, eyeSize, devicePixelRatio);
+    Symbols::prepare("chevron.right", chevronSize, devicePixelRatio);
+    for (const char* symbol : {"star", "star.fill"}) Symbols::prepare(symbol, starSize, devicePixelRatio);
+}
+
 RowButtons MenuRow::buttonRects(const QRectF& rowRect) {
     const QRectF row(rowRect.x(), rowRect.y(), rowRect.width(), rowHeight);
     const qreal top = row.center().y() - controlHeight / 2;

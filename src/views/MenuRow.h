@@ -41,6 +41,9 @@ public:
 
     explicit MenuRow(ItemListView& view);
 
+    // Draws the row's symbols ahead (see MenuView::prepare).
+    static void prepare(qreal devicePixelRatio);
+
     static RowButtons buttonRects(const QRectF& rowRect);
     static bool enabled(const ItemListModel& model, int row, RowControl control);
 

@@ -4,6 +4,7 @@
 #include "model/MenuModel.h"
 #include "views/ItemListScreen.h"
 #include "views/ItemListView.h"
+#include "views/MenuRow.h"
 #include "views/PanelAccessibility.h"
 #include "views/PanelColors.h"
 #include "views/PanelFonts.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,6 +178,21 @@ void MenuView::placeInTabOrder(QWidget& screen) {
 }
 
 void MenuView::setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+
+void MenuView::prepare(qreal devicePixelRatio) {
+    // The fonts of the list screen, header and footer: measuring one loads its face.
+    for (const QFont& font : {PanelFonts::caption(), PanelFonts::body(), PanelFonts::title2(),
+                              PanelFonts::headline(), PanelFonts::callout(),
+                              PanelFonts::system(13, QFont::Medium),
+                              PanelFonts::system(12, QFont::Medium)}) {
+        (void)QFontMetricsF(font).height();
+    }
+    Symbols::prepare("magnifyingglass", 14, devicePixelRatio);
+    Symbols::prepare("arrow.clockwise", 16, devicePixelRatio);
+    Symbols::prepare("gearshape", 16, devicePixelRatio);
+    MenuRow::prepare(devicePixelRatio);
+    (void)VelomarArtwork::image(44, true).pixmap(QSize(44, 44), devicePixelRatio);
+}
 
 void MenuView::focusSearchField() {
     // The screen must be current before the field can take the focus.

@@ -45,6 +45,11 @@ public:
     // The popover calls this when it shows the panel.
     void focusSearchField();
 
+    // Reads and draws ahead what every panel needs the first time it is built and
+    // drawn: its fonts, its symbols and Velomar's mark, which Qt and the views keep. The
+    // program does this in a step of its own, so that building the panel is short.
+    static void prepare(qreal devicePixelRatio);
+
     // How many times the widgets have been brought up to date (for tests of coalescing).
     int syncCount() const { return syncCount_; }
 

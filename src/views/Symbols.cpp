@@ -136,6 +136,26 @@ QIcon themeIcon(const QString& name) {
     return icon;
 }
 
+// The theme's drawing of `name`, `pixels` square and untinted; null when the theme lacks
+// it. Kept per name and size: every colour of a symbol is tinted from the same drawing,
+// and reading and drawing an SVG is what costs.
+QPixmap themeDrawing(const QString& name, int pixels) {
+    static QHash<QString, QPixmap> drawings;
+    const QString key = name + QLatin1Char('/') + QString::number(pixels);
+    if (auto found = drawings.constFind(key); found != drawings.constEnd()) return *found;
+    QPixmap drawn;
+    const QIcon icon = themeIcon(name);
+    if (!icon.isNull()) {
+        drawn = QPixmap(pixels, pixels);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        icon.paint(&painter, drawn.rect());
+    }
+    if (drawings.size() > 256) drawings.clear();
+    drawings.insert(key, drawn);
+    return drawn;
+}
+
 QPixmap tint(QPixmap pixmap, const QColor& colour) {
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -232,13 +252,8 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal de
     QPixmap result(pixels, pixels);
     result.fill(Qt::transparent);
     if (auto name = themeName(symbol)) {
-        const QIcon icon = themeIcon(*name);
-        if (!icon.isNull()) {
-            QPainter painter(&result);
-            icon.paint(&painter, result.rect());
-            painter.end();
-            result = tint(result, colour);
-        }
+        const QPixmap drawn = themeDrawing(*name, pixels);
+        if (!drawn.isNull()) result = tint(drawn, colour);
     } else {
         QPainter painter(&result);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -256,6 +271,12 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal de
     if (cache.size() > 512) cache.clear();
     cache.insert(key, result);
     return result;
+}
+
+void prepare(std::string_view symbol, int side, qreal devicePixelRatio) {
+    if (auto name = themeName(symbol)) {
+        (void)themeDrawing(*name, std::max(1, qRound(side * devicePixelRatio)));
+    }
 }
 
 void paint(QPainter& painter, const QRectF& target, std::string_view symbol, const QColor& colour) {

@@ -30,6 +30,10 @@ void paint(QPainter& painter, const QRectF& target, std::string_view symbol, con
 QPixmap pixmap(std::string_view symbol, int side, const QColor& colour,
                qreal devicePixelRatio = 1.0);
 
+// Reads and draws the symbol at `side` device-independent pixels ahead, so that the
+// first panel finds it drawn (kept, whatever colour it is given later).
+void prepare(std::string_view symbol, int side, qreal devicePixelRatio);
+
 // An item's own picture (an icon-theme name, looked for in the image's theme folder
 // first, an image file, or the image's pixels when it has no name or the name finds
 // nothing), fitted into `target` with its aspect ratio kept; false when it cannot be

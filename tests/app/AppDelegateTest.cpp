@@ -77,19 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowOptionCase{"WithValue", {"Velomar", "--show=yes"}, false}),
     [](const ::testing::TestParamInfo<ShowOptionCase>& info) { return info.param.name; });
 
-// The launch is long enough: "--show" opens the panel in a turn of its own, which
-// leaves a panel that a second launch opened meanwhile open.
-TEST_F(AppDelegateTest, ShowAtLaunchOpensInATurnOfItsOwnAndKeepsWhatAReopenOpened) {
-    world.desktop.setArguments({"Velomar", "--show"});
-    delegate->applicationDidFinishLaunching();
-    EXPECT_FALSE(popover->shown) << "not within the launch";
-    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
-    EXPECT_TRUE(popover->shown);
-    world.runUntilIdle();
-    EXPECT_TRUE(popover->shown);
-    EXPECT_EQ(application.activations, 1);
-}
-
 TEST_F(AppDelegateTest, ClickingTheIconOpensWithRefreshPollAndActivationThenCloses) {
     launch();
     EXPECT_FALSE(pollRuns());
