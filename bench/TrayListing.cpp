@@ -81,7 +81,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     Run run;
     // What the program does once the host is registered, less the status item and the
     // popover around the panel.
-    backend->start([&] {
+    backend->start([] {}, [&] {
         model = std::make_unique<MenuModel>(backend->platform(), backend->menuBar(), storage_, files);
         backend->menuBar().setChangeHandler([&model] { model->refresh(); });
         view = std::make_unique<MenuView>(*model, process_);

@@ -89,15 +89,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     popover_->setDelegate(this);
     popover_->setContent(*model_);
 
-    // Opened in a turn of the main thread of its own: the launch is long enough already.
     const auto arguments = platform_.process.arguments();
-    if (std::find(arguments.begin(), arguments.end(), showOption) != arguments.end()) {
-        platform_.dispatch.main().post([weak] {
-            AppDelegate* self = lock(weak);
-            // A second launch may have opened it meanwhile.
-            if (self != nullptr && !self->popover_->isShown()) self->toggle();
-        });
-    }
+    if (std::find(arguments.begin(), arguments.end(), showOption) != arguments.end()) toggle();
 }
 
 void AppDelegate::toggle() {

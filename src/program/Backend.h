@@ -20,9 +20,12 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // Calls `ready` from the event loop once the application may be built on this
-    // backend (once its desktop is drawn, or a tray host is registered).
-    virtual void start(std::function<void()> ready) = 0;
+    // Starts, calling from the event loop, each in a turn of its own: `prepare` (work
+    // the application may do ahead, such as reading the panel's fonts), where it costs
+    // the start least — while the backend waits, or between its own steps — and then
+    // `ready`, once the application may be built on this backend (once its desktop is
+    // drawn, or a tray host is registered).
+    virtual void start(std::function<void()> prepare, std::function<void()> ready) = 0;
 
     virtual Platform& platform() = 0;
     virtual MenuBar& menuBar() = 0;

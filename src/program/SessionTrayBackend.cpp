@@ -1,5 +1,7 @@
 #include "program/SessionTrayBackend.h"
 
+#include "program/StartSteps.h"
+
 #include "platform/Dispatch.h"
 #include "platform/ProcessEnvironment.h"
 #include "settings/VelomarStorage.h"
@@ -61,7 +63,11 @@ SessionTrayBackend::SessionTrayBackend(
                 process,
                 random} {}
 
-void SessionTrayBackend::start(std::function<void()> ready) { tray_.start(std::move(ready)); }
+// The application prepares in the first turn, while the bus answers are on their way.
+void SessionTrayBackend::start(std::function<void()> prepare, std::function<void()> ready) {
+    inNextTurn(steps_, std::move(prepare));
+    tray_.start(std::move(ready));
+}
 
 std::optional<QRect> SessionTrayBackend::anchorOf(const StatusBarButton& button) const {
     const std::optional<Rect> frame = button.windowFrame();

@@ -7,6 +7,8 @@
 #include "program/Backend.h"
 #include "tray/TrayWorld.h"
 
+#include <QObject>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,7 +38,7 @@ public:
                        LoginItemService& loginItems, Random& random, VelomarStorage& storage,
                        const std::function<std::optional<std::string>(const char*)>& variable);
 
-    void start(std::function<void()> ready) override;
+    void start(std::function<void()> prepare, std::function<void()> ready) override;
     Platform& platform() override { return platform_; }
     MenuBar& menuBar() override { return tray_.menuBar(); }
     std::optional<QRect> anchorOf(const StatusBarButton& button) const override;
@@ -50,6 +52,8 @@ private:
     UnsignedCode codeSigning_;
     TrayWorld tray_;
     Platform platform_;
+    // The start's steps die with the backend.
+    QObject steps_;
 };
 
 }  // namespace velomar

@@ -45,15 +45,20 @@ SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispa
 
 // Each step in a turn of the event loop of its own: the fonts (the first text measured
 // reads the whole font configuration), the window (its menu bar's icons drawn ahead),
-// the window shown and drawn, then the application built over it.
-void SimulatedMacBackend::start(std::function<void()> ready) {
-    inNextTurn(steps_, [this, ready = std::move(ready)]() mutable {
+// the window shown and drawn, the application's preparation, then the application.
+void SimulatedMacBackend::start(std::function<void()> prepare, std::function<void()> ready) {
+    inNextTurn(steps_, [this, prepare = std::move(prepare), ready = std::move(ready)]() mutable {
         (void)QFontMetrics(QGuiApplication::font()).height();
-        inNextTurn(steps_, [this, ready = std::move(ready)]() mutable {
+        inNextTurn(steps_, [this, prepare = std::move(prepare), ready = std::move(ready)]() mutable {
             window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
-            inNextTurn(*window_, [this, ready = std::move(ready)]() mutable {
+            inNextTurn(*window_, [this, prepare = std::move(prepare),
+                                  ready = std::move(ready)]() mutable {
                 window_->show();
-                afterFirstDrawn(*window_, std::move(ready));
+                afterFirstDrawn(*window_, [this, prepare = std::move(prepare),
+                                           ready = std::move(ready)]() mutable {
+                    prepare();
+                    inNextTurn(*window_, std::move(ready));
+                });
             });
         });
     });

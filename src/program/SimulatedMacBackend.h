@@ -30,7 +30,7 @@ public:
     SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispatch, ProcessEnvironment& process,
                         LoginItemService& loginItems, Random& random, VelomarStorage& storage);
 
-    void start(std::function<void()> ready) override;
+    void start(std::function<void()> prepare, std::function<void()> ready) override;
     Platform& platform() override { return platform_; }
     MenuBar& menuBar() override { return menuBar_; }
     std::optional<QRect> anchorOf(const StatusBarButton& button) const override;

@@ -14,7 +14,6 @@
 #include "platform/sim/Scenario.h"
 #include "program/SessionTrayBackend.h"
 #include "program/SimulatedMacBackend.h"
-#include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "views/MenuView.h"
 
@@ -147,12 +146,10 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
         backend->setOwnButton(own ? own->button() : nullptr);
         if (hooks.launched) hooks.launched(*delegate, dispatch.main(), popover);
     };
-    // The panel's fonts and artwork are read in a step of their own before the
-    // application is built: building it is then short.
-    backend->start([&] {
-        MenuView::prepare(qtApplication.devicePixelRatio());
-        inNextTurn(application, launch);
-    });
+    // The panel's fonts and artwork are read ahead, in a step of their own: building the
+    // application is then short.
+    backend->start([&qtApplication] { MenuView::prepare(qtApplication.devicePixelRatio()); },
+                   launch);
 
     const int status = QApplication::exec();
     instance.onReopen = nullptr;
