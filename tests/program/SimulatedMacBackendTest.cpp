@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <unistd.h>
 
 #include <string>
@@ -42,6 +45,33 @@ TEST(SimulatedMacBackendTest, AnApplicationWithTheProgramsOwnIdIsMovedAside) {
     }
     EXPECT_TRUE(namesakeRuns);
     EXPECT_EQ(backend.platform().process.processIdentifier(), own);
+}
+
+// Nothing is built within start(): the desktop window is built, shown and drawn in turns
+// of the event loop, then the application's preparation runs, then the application.
+TEST(SimulatedMacBackendTest, StartsInStepsAndBuildsTheApplicationOnceTheDesktopIsDrawn) {
+    qtApplication();
+    SimWorld services;
+    LinuxProcessEnvironment process(LinuxProcessEnvironment::Setup{{"velomar"}, {}, {}, {}});
+    VelomarStorage storage(process, services.platform.random);
+    QtDispatch dispatch;
+    SimulatedMacBackend backend(sim::Scenario::parse("{}"), dispatch, process,
+                                services.platform.loginItems, services.platform.random, storage);
+    const auto desktopShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "desktopWindow" && window->isVisible()) return true;
+        }
+        return false;
+    };
+
+    std::string order;
+    backend.start(
+        [&] { order += desktopShown() ? "prepare " : "prepare-without-desktop "; },
+        [&] { order += backend.menuBarRect() ? "ready" : "ready-without-menu-bar"; });
+    EXPECT_EQ(order, "");
+    EXPECT_FALSE(backend.menuBarRect());
+    ASSERT_TRUE(processEventsUntil([&] { return order.find("ready") != std::string::npos; }));
+    EXPECT_EQ(order, "prepare ready");
 }
 
 }  // namespace
