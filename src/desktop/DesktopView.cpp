@@ -216,16 +216,14 @@ QPixmap DesktopView::itemIcon(const std::string& name) const {
     const QSize size(std::max(1, static_cast<int>(side + 0.5)),
                      std::max(1, static_cast<int>(side + 0.5)));
     const qreal ratio = devicePixelRatioF();
-    const QColor tint = barTextColor();
-    const QString key = QStringLiteral("%1/%2/%3/%4")
+    const QString key = QStringLiteral("%1/%2/%3")
                             .arg(QString::fromStdString(name))
                             .arg(size.width())
-                            .arg(ratio)
-                            .arg(tint.rgba());
+                            .arg(ratio);
     if (auto found = itemIcons_.constFind(key); found != itemIcons_.constEnd()) return *found;
     const QIcon icon = themeIcon(name);
-    const QPixmap drawn = icon.isNull() ? QPixmap() : tinted(icon, size, ratio, tint);
-    // Scales and tints come and go; the icons of one of each are what is kept.
+    const QPixmap drawn = icon.isNull() ? QPixmap() : tinted(icon, size, ratio, barTextColor());
+    // Scales come and go; the icons of one of each are what is kept.
     if (itemIcons_.size() > 256) itemIcons_.clear();
     itemIcons_.insert(key, drawn);
     return drawn;

@@ -79,7 +79,7 @@ private:
     DesktopMapping mapping_;
     double scale_ = 1;
     bool dragging_ = false;
-    // By name, size, pixel ratio and tint.
+    // By name, size and pixel ratio (the menu bar's tint is one).
     mutable QHash<QString, QPixmap> itemIcons_;
 };
 

@@ -1,9 +1,8 @@
 #include "program/SessionTrayBackend.h"
 
-#include "program/StartSteps.h"
-
 #include "platform/Dispatch.h"
 #include "platform/ProcessEnvironment.h"
+#include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "tray/DesktopEntries.h"
 

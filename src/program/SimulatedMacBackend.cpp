@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 
-#include <functional>
 #include <utility>
 
 namespace velomar {
@@ -47,17 +46,17 @@ SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispa
 // reads the whole font configuration), the window (its menu bar's icons drawn ahead),
 // the window shown and drawn, the application's preparation, then the application.
 void SimulatedMacBackend::start(std::function<void()> prepare, std::function<void()> ready) {
-    inNextTurn(steps_, [this, prepare = std::move(prepare), ready = std::move(ready)]() mutable {
+    prepare_ = std::move(prepare);
+    ready_ = std::move(ready);
+    inNextTurn(steps_, [this] {
         (void)QFontMetrics(QGuiApplication::font()).height();
-        inNextTurn(steps_, [this, prepare = std::move(prepare), ready = std::move(ready)]() mutable {
+        inNextTurn(steps_, [this] {
             window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
-            inNextTurn(*window_, [this, prepare = std::move(prepare),
-                                  ready = std::move(ready)]() mutable {
+            inNextTurn(*window_, [this] {
                 window_->show();
-                afterFirstDrawn(*window_, [this, prepare = std::move(prepare),
-                                           ready = std::move(ready)]() mutable {
-                    prepare();
-                    inNextTurn(*window_, std::move(ready));
+                afterFirstDrawn(*window_, [this] {
+                    prepare_();
+                    inNextTurn(*window_, ready_);
                 });
             });
         });

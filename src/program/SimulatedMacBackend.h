@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace velomar {
@@ -41,7 +42,9 @@ private:
     sim::SimDesktop desktop_;
     Platform platform_;
     MacMenuBar menuBar_;
-    // The start's steps die with the backend.
+    // What start() was given, and its steps, which die with the backend.
+    std::function<void()> prepare_;
+    std::function<void()> ready_;
     QObject steps_;
     // Built by start(), in a step of its own.
     std::unique_ptr<desktop::DesktopWindow> window_;

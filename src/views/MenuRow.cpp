@@ -61,9 +61,13 @@ MenuRow::MenuRow(ItemListView& view)
       titleFont_(PanelFonts::system(11)) {}
 
 void MenuRow::prepare(qreal devicePixelRatio) {
-    for (const char* symbol : {"eye", "eye.slash"}) Symbols::prepare(symbol, eyeSize, devicePixelRatio);
+    for (const char* symbol : {"eye", "eye.slash"}) {
+        Symbols::prepare(symbol, eyeSize, devicePixelRatio);
+    }
     Symbols::prepare("chevron.right", chevronSize, devicePixelRatio);
-    for (const char* symbol : {"star", "star.fill"}) Symbols::prepare(symbol, starSize, devicePixelRatio);
+    for (const char* symbol : {"star", "star.fill"}) {
+        Symbols::prepare(symbol, starSize, devicePixelRatio);
+    }
 }
 
 RowButtons MenuRow::buttonRects(const QRectF& rowRect) {

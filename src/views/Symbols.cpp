@@ -156,6 +156,10 @@ QPixmap themeDrawing(const QString& name, int pixels) {
     return drawn;
 }
 
+int pixelsFor(int side, qreal devicePixelRatio) {
+    return std::max(1, qRound(side * devicePixelRatio));
+}
+
 QPixmap tint(QPixmap pixmap, const QColor& colour) {
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -248,7 +252,7 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal de
     const PixmapKey key{std::string(symbol), side, colour.rgba(), devicePixelRatio};
     if (auto found = cache.constFind(key); found != cache.constEnd()) return *found;
 
-    const int pixels = std::max(1, qRound(side * devicePixelRatio));
+    const int pixels = pixelsFor(side, devicePixelRatio);
     QPixmap result(pixels, pixels);
     result.fill(Qt::transparent);
     if (auto name = themeName(symbol)) {
@@ -275,7 +279,7 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour, qreal de
 
 void prepare(std::string_view symbol, int side, qreal devicePixelRatio) {
     if (auto name = themeName(symbol)) {
-        (void)themeDrawing(*name, std::max(1, qRound(side * devicePixelRatio)));
+        (void)themeDrawing(*name, pixelsFor(side, devicePixelRatio));
     }
 }
 
