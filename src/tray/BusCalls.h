@@ -13,6 +13,7 @@ namespace velomar::BusCalls {
 inline const QString busService = QStringLiteral("org.freedesktop.DBus");
 inline const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 inline const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 
 // Sends `call` without waiting and hands the answer (a reply or an error, a time-out
 // included) to `done` on `context`'s thread; nothing runs once `context` is gone.

@@ -1,5 +1,7 @@
 #include "tray/DesktopEntries.h"
 
+#include "tray/LaunchedProgram.h"
+
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -49,8 +51,9 @@ std::vector<std::string> words(std::string_view exec) {
 }
 
 struct Fields {
-    std::string name, exec, tryExec, type;
+    std::string name, exec, tryExec, type, startupWMClass;
     bool hidden = false;
+    bool noDisplay = false;
 };
 
 Fields readEntry(const std::filesystem::path& file) {
@@ -77,46 +80,19 @@ Fields readEntry(const std::filesystem::path& file) {
         else if (key == "Exec") fields.exec = std::move(value);
         else if (key == "TryExec") fields.tryExec = std::move(value);
         else if (key == "Type") fields.type = std::move(value);
+        else if (key == "StartupWMClass") fields.startupWMClass = std::move(value);
         else if (key == "Hidden") fields.hidden = value == "true";
+        else if (key == "NoDisplay") fields.noDisplay = value == "true";
     }
     return fields;
 }
 
 }  // namespace
 
-bool isInterpreter(std::string_view program) {
-    static constexpr std::array<std::string_view, 6> prefixes{"python", "perl", "ruby",
-                                                              "lua",    "php",  "pypy"};
-    static constexpr std::array<std::string_view, 10> exact{
-        "sh", "bash", "dash", "zsh", "node", "nodejs", "gjs", "wish", "tclsh", "mono"};
-    for (std::string_view prefix : prefixes) {
-        if (program.starts_with(prefix)) return true;
-    }
-    for (std::string_view name : exact) {
-        if (program == name) return true;
-    }
-    return false;
-}
-
 std::vector<std::string> DesktopEntries::programsOf(std::string_view exec) {
     const std::vector<std::string> all = words(exec);
-    std::size_t i = 0;
-    if (i < all.size() && fileName(all[i]) == "env") {
-        ++i;
-        while (i < all.size() && (all[i].find('=') != std::string::npos || all[i].starts_with('-')))
-            ++i;
-    }
     std::vector<std::string> programs;
-    if (i >= all.size()) return programs;
-    const std::string program = fileName(all[i]);
-    if (isInterpreter(program)) {
-        for (std::size_t j = i + 1; j < all.size(); ++j) {
-            if (all[j].starts_with('-')) continue;
-            if (!all[j].starts_with('%')) programs.push_back(fileName(all[j]));
-            break;
-        }
-    }
-    if (!program.empty()) programs.push_back(program);
+    if (auto program = launchedProgram(all)) programs.push_back(std::move(*program));
     return programs;
 }
 
@@ -141,9 +117,14 @@ DesktopEntries::DesktopEntries(const std::vector<std::filesystem::path>& applica
             Fields fields = readEntry(path);
             if (fields.hidden || (!fields.type.empty() && fields.type != "Application")) continue;
             std::vector<std::string> programs = programsOf(fields.exec);
-            if (!fields.tryExec.empty()) programs.push_back(fileName(fields.tryExec));
+            if (!fields.tryExec.empty() && !isInterpreter(fileName(fields.tryExec)))
+                programs.push_back(fileName(fields.tryExec));
+            if (!fields.startupWMClass.empty()) programs.push_back(fields.startupWMClass);
+            const Entry entry{id, fields.name, !fields.noDisplay};
             for (std::string& program : programs) {
-                byExecutable_.try_emplace(std::move(program), Entry{id, fields.name});
+                // The entry a user sees names the program before a helper's hidden one.
+                auto [known, added] = byExecutable_.try_emplace(std::move(program), entry);
+                if (!added && !known->second.shown && entry.shown) known->second = entry;
             }
         }
     }
@@ -185,25 +166,30 @@ std::vector<std::string> processProgramNames(int pid, const std::filesystem::pat
     std::ifstream in(folder / "cmdline", std::ios::binary);
     std::vector<std::string> argv;
     std::string arg;
-    while (argv.size() < 8 && std::getline(in, arg, '\0')) argv.push_back(arg);
+    while (argv.size() < 16 && std::getline(in, arg, '\0')) argv.push_back(arg);
 
     std::error_code error;
     const std::string executable =
         fileName(std::filesystem::read_symlink(folder / "exe", error).string());
 
-    std::string started = argv.empty() ? std::string() : fileName(argv.front());
-    // A program may rewrite its argv[0] into a title ("app: worker"); only the first word names it.
-    if (auto space = started.find(' '); space != std::string::npos) started.resize(space);
-    const std::string& program = started.empty() ? executable : started;
-    if (isInterpreter(program) || isInterpreter(executable)) {
-        for (std::size_t i = 1; i < argv.size(); ++i) {
-            if (argv[i].starts_with('-')) continue;
-            names.push_back(fileName(argv[i]));
-            break;
-        }
+    // A program may rewrite its argv[0] into a title ("app: worker"); only the first word
+    // names it.
+    if (!argv.empty()) {
+        std::string& first = argv.front();
+        if (auto space = first.find(' '); space != std::string::npos) first.resize(space);
+        if (first.size() > 1 && first.back() == ':') first.pop_back();
     }
-    if (!program.empty()) names.push_back(program);
-    if (!executable.empty() && executable != program) names.push_back(executable);
+    if (argv.empty() || argv.front().empty()) {
+        if (!executable.empty() && !isInterpreter(executable)) names.push_back(executable);
+        return names;
+    }
+    // Run by an interpreter, the script names it, or nothing does; never the interpreter.
+    const std::optional<std::string> program = launchedProgram(argv);
+    if (!program) return names;
+    names.push_back(*program);
+    if (!isInterpreter(fileName(argv.front())) && !executable.empty() && executable != *program &&
+        !isInterpreter(executable))
+        names.push_back(executable);
     return names;
 }
 

@@ -21,6 +21,8 @@ public:
         std::string id;
         // The untranslated Name=.
         std::string name;
+        // Not NoDisplay: the entry a user sees in the menus.
+        bool shown = true;
 
         friend bool operator==(const Entry&, const Entry&) = default;
     };
@@ -30,7 +32,9 @@ public:
     // first folder's wins, and of two entries starting the same program the first read.
     explicit DesktopEntries(const std::vector<std::filesystem::path>& applicationFolders);
 
-    // The entry whose Exec (or TryExec) starts `executable` (a file name, no folder).
+    // The entry whose Exec starts `executable` (a file name, no folder; for an Exec that
+    // runs an interpreter, the script), or whose TryExec or StartupWMClass names it. An
+    // entry a user sees wins over a NoDisplay one (a helper's), whatever the folders.
     const Entry* forExecutable(std::string_view executable) const;
 
     // "$XDG_DATA_HOME/applications" (else ~/.local/share) then each of $XDG_DATA_DIRS
@@ -38,21 +42,19 @@ public:
     static std::vector<std::filesystem::path> applicationFolders(
         const std::function<std::optional<std::string>(const char*)>& variable);
 
-    // The program names an Exec line starts: its first word past `env` and its
-    // assignments, and for an interpreter the script it runs. File names, no folders.
+    // The program an Exec line starts (see launchedProgram), as a file name; none for an
+    // interpreter without a script.
     static std::vector<std::string> programsOf(std::string_view exec);
 
 private:
     std::unordered_map<std::string, Entry> byExecutable_;
 };
 
-// The names a running process goes by, read from /proc: the file name of what it was
-// started as (argv[0]), else of its executable; for an interpreter running a script the
-// script's name comes first. Empty when the process is gone or not ours to read.
+// The names a running process goes by, read from /proc: the program its command line runs
+// (see launchedProgram: for an interpreter, the script), then its executable's file name
+// when that differs. Never an interpreter's name: a script run by python3 is not python3.
+// Empty when the process is gone, not ours to read, or runs no program that has a name.
 std::vector<std::string> processProgramNames(int pid,
                                              const std::filesystem::path& proc = "/proc");
-
-// Whether `program` is a script interpreter, whose script names the application.
-bool isInterpreter(std::string_view program);
 
 }  // namespace velomar

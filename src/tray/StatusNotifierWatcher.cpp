@@ -1,10 +1,10 @@
 #include "tray/StatusNotifierWatcher.h"
 
+#include "tray/BusCalls.h"
 #include "tray/ItemAddress.h"
 
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -12,9 +12,6 @@ namespace velomar {
 
 namespace {
 
-const QString busService = QStringLiteral("org.freedesktop.DBus");
-const QString busPath = QStringLiteral("/org/freedesktop/DBus");
-const QString busInterface = QStringLiteral("org.freedesktop.DBus");
 constexpr int ownerCheckTimeoutMs = 5000;
 
 }  // namespace
@@ -31,14 +28,15 @@ void StatusNotifierWatcher::start() {
     started_ = true;
     connection_.registerObject(QString::fromLatin1(objectPath), this,
                                QDBusConnection::ExportScriptableContents);
-    connection_.connect(busService, busPath, busInterface, QStringLiteral("NameOwnerChanged"), this,
+    connection_.connect(BusCalls::busService, BusCalls::busPath, BusCalls::busService,
+                        QStringLiteral("NameOwnerChanged"), this,
                         SLOT(nameOwnerChanged(QString, QString, QString)));
 }
 
 QStringList StatusNotifierWatcher::visibleItems() const {
     QStringList entries;
     for (const Item& item : items_) {
-        if (!hidden_.contains(item.entry)) entries.append(item.entry);
+        if (announced(item)) entries.append(item.entry);
     }
     return entries;
 }
@@ -50,19 +48,17 @@ QStringList StatusNotifierWatcher::allEntries() const {
     return entries;
 }
 
-bool StatusNotifierWatcher::admit(const QString& entry, const QString& service,
-                                  const QString& owner) {
-    Q_UNUSED(service);
-    const auto known = std::find_if(items_.begin(), items_.end(),
-                                    [&](const Item& item) { return item.entry == entry; });
-    if (known != items_.end()) return false;  // already there: nothing to add, not an error
+bool StatusNotifierWatcher::withinLimits(const QString& owner, const QDBusMessage& request) {
     const auto own = std::count_if(items_.begin(), items_.end(),
                                    [&](const Item& item) { return item.owner == owner; });
-    if (own >= maxItemsPerConnection || static_cast<int>(items_.size()) >= maxItems) {
-        sendErrorReply(QDBusError::LimitsExceeded, QStringLiteral("Too many items registered"));
-        return false;
-    }
-    return true;
+    if (own < maxItemsPerConnection && static_cast<int>(items_.size()) < maxItems) return true;
+    connection_.send(request.createErrorReply(QDBusError::LimitsExceeded,
+                                              QStringLiteral("Too many items registered")));
+    return false;
+}
+
+bool StatusNotifierWatcher::known(const QString& entry) const {
+    return std::any_of(items_.begin(), items_.end(), [&](const Item& item) { return item.entry == entry; });
 }
 
 void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service) {
@@ -75,54 +71,92 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service) {
     }
     const QString entry = QString::fromStdString(address->text());
     const QString name = QString::fromStdString(address->service);
-    if (name == sender) {
-        if (admit(entry, name, sender)) addItem({entry, name, sender});
-        return;
-    }
-    if (name.startsWith(QLatin1Char(':'))) {
-        sendErrorReply(QDBusError::AccessDenied,
-                       QStringLiteral("An item can only be registered by its own connection"));
-        return;
-    }
-
-    // A well-known name: registered only by the connection that owns it, which the bus
-    // tells without this thread waiting for it.
     setDelayedReply(true);
     const QDBusMessage request = message();
-    QDBusMessage ownerQuery =
-        QDBusMessage::createMethodCall(busService, busPath, busInterface, QStringLiteral("GetNameOwner"));
-    ownerQuery << name;
-    auto* pending = new QDBusPendingCallWatcher(connection_.asyncCall(ownerQuery, ownerCheckTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, request, entry, name, sender](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                const QDBusPendingReply<QString> owner = *call;
-                if (owner.isError() || owner.value() != sender) {
-                    connection_.send(request.createErrorReply(
-                        QDBusError::AccessDenied,
-                        QStringLiteral("The name is not owned by the registering connection")));
+    if (name != sender) {
+        admitFromOtherConnection(request, entry, name, sender);
+        return;
+    }
+    // Registering again what is there adds nothing and is no error.
+    if (!known(entry)) {
+        if (!withinLimits(sender, request)) return;
+        addItem({entry, name, sender});
+    }
+    connection_.send(request.createReply());
+}
+
+void StatusNotifierWatcher::admitFromOtherConnection(const QDBusMessage& request, const QString& entry,
+                                                     const QString& name, const QString& sender) {
+    const auto refuse = [this, request](const QString& why) {
+        connection_.send(request.createErrorReply(QDBusError::AccessDenied, why));
+    };
+    const auto accept = [this, request, entry, name](const QString& owner) {
+        if (!known(entry)) {
+            if (!withinLimits(owner, request)) return;
+            addItem({entry, name, owner});
+        }
+        connection_.send(request.createReply());
+    };
+    // The process behind the item's connection must be the sender's: the bus tells both,
+    // without this thread waiting for it.
+    const auto compareProcesses = [this, sender, refuse, accept](const QString& owner) {
+        BusCalls::send(
+            connection_, BusCalls::daemonCall(QStringLiteral("GetConnectionUnixProcessID"), {owner}),
+            ownerCheckTimeoutMs, this, [this, sender, owner, refuse, accept](const QDBusMessage& ownerPid) {
+                if (ownerPid.type() != QDBusMessage::ReplyMessage || ownerPid.arguments().isEmpty()) {
+                    refuse(QStringLiteral("The item's connection is not on the bus"));
                     return;
                 }
-                const auto known = std::find_if(items_.begin(), items_.end(),
-                                                [&](const Item& item) { return item.entry == entry; });
-                const auto own = std::count_if(items_.begin(), items_.end(),
-                                               [&](const Item& item) { return item.owner == sender; });
-                if (known == items_.end() &&
-                    (own >= maxItemsPerConnection || static_cast<int>(items_.size()) >= maxItems)) {
-                    connection_.send(request.createErrorReply(QDBusError::LimitsExceeded,
-                                                              QStringLiteral("Too many items registered")));
-                    return;
-                }
-                if (known == items_.end()) addItem({entry, name, sender});
-                connection_.send(request.createReply());
+                BusCalls::send(
+                    connection_,
+                    BusCalls::daemonCall(QStringLiteral("GetConnectionUnixProcessID"), {sender}),
+                    ownerCheckTimeoutMs, this,
+                    [owner, pid = ownerPid.arguments().front().toUInt(), refuse,
+                     accept](const QDBusMessage& senderPid) {
+                        if (senderPid.type() != QDBusMessage::ReplyMessage ||
+                            senderPid.arguments().isEmpty() ||
+                            senderPid.arguments().front().toUInt() != pid) {
+                            refuse(QStringLiteral(
+                                "An item can only be registered by a connection of its own process"));
+                            return;
+                        }
+                        accept(owner);
+                    });
             });
+    };
+    if (name.startsWith(QLatin1Char(':'))) {
+        compareProcesses(name);
+        return;
+    }
+    BusCalls::send(connection_, BusCalls::daemonCall(QStringLiteral("GetNameOwner"), {name}),
+                   ownerCheckTimeoutMs, this,
+                   [sender, refuse, accept, compareProcesses](const QDBusMessage& answer) {
+                       if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+                           refuse(QStringLiteral("The name has no owner"));
+                           return;
+                       }
+                       const QString owner = answer.arguments().front().toString();
+                       if (owner == sender) {
+                           accept(owner);
+                       } else {
+                           compareProcesses(owner);
+                       }
+                   });
 }
 
 void StatusNotifierWatcher::addItem(Item item) {
     const QString entry = item.entry;
     items_.push_back(std::move(item));
-    if (!hidden_.contains(entry)) emit StatusNotifierItemRegistered(entry);
     emit allItemsChanged(allEntries());
+    // Kept from other hosts until Velomar's host knows whether it is hidden, for a while.
+    QTimer::singleShot(announceWaitMs, this, [this, entry] { settle(entry); });
+}
+
+void StatusNotifierWatcher::settle(const QString& entry) {
+    auto item = std::find_if(items_.begin(), items_.end(), [&](const Item& i) { return i.entry == entry; });
+    if (item == items_.end() || item->settled) return;
+    item->settled = true;
+    if (announced(*item)) emit StatusNotifierItemRegistered(entry);
 }
 
 void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString& service) {
@@ -144,15 +178,17 @@ void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString& service) {
     emit StatusNotifierHostRegistered();
 }
 
-void StatusNotifierWatcher::setHiddenEntries(const QStringList& entries) {
-    const QSet<QString> hidden(entries.begin(), entries.end());
-    for (const Item& item : items_) {
-        const bool was = hidden_.contains(item.entry);
-        const bool is = hidden.contains(item.entry);
-        if (was && !is) emit StatusNotifierItemRegistered(item.entry);
-        if (!was && is) emit StatusNotifierItemUnregistered(item.entry);
+void StatusNotifierWatcher::setEntryStates(const QStringList& settled, const QStringList& hidden) {
+    const QSet<QString> nowHidden(hidden.begin(), hidden.end());
+    const QSet<QString> nowSettled(settled.begin(), settled.end());
+    for (Item& item : items_) {
+        const bool was = announced(item);
+        if (nowSettled.contains(item.entry)) item.settled = true;
+        const bool is = item.settled && !nowHidden.contains(item.entry);
+        if (was && !is) emit StatusNotifierItemUnregistered(item.entry);
+        if (!was && is) emit StatusNotifierItemRegistered(item.entry);
     }
-    hidden_ = hidden;
+    hidden_ = nowHidden;
 }
 
 void StatusNotifierWatcher::nameOwnerChanged(const QString& name, const QString& oldOwner,
@@ -173,10 +209,11 @@ void StatusNotifierWatcher::removeWhere(const QString& vanishedName, const QStri
     bool itemsChanged = false;
     for (auto it = items_.begin(); it != items_.end();) {
         if (gone(it->service, it->owner)) {
+            const bool wasAnnounced = announced(*it);
             const QString entry = it->entry;
             it = items_.erase(it);
             itemsChanged = true;
-            if (!hidden_.contains(entry)) emit StatusNotifierItemUnregistered(entry);
+            if (wasAnnounced) emit StatusNotifierItemUnregistered(entry);
         } else {
             ++it;
         }

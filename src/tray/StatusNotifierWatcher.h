@@ -16,11 +16,17 @@ namespace velomar {
 // Hiding: the entries in the hidden set are left out of what the bus sees (the
 // RegisteredStatusNotifierItems property and the Registered/Unregistered signals), so
 // every other host drops them; allItemsChanged, for Velomar's own host in this process,
-// always carries every entry.
+// always carries every entry. Whether a new item is hidden is known only once its
+// properties are read (its identity), so a new entry is announced to other hosts only
+// when Velomar's host has settled it as shown (setEntryStates), or `announceWaitMs`
+// after it registered, whichever comes first: a hidden item is never seen elsewhere,
+// and an item that does not answer Velomar is not kept from the others for long.
 //
-// Registration is checked: a connection may register only an item on itself or on a
-// name it owns, and only so many, so that no process can list or drop another's items
-// nor make the list grow without bound.
+// Registration is checked: the item's connection (the name itself, or the owner of a
+// well-known name) must be the registering connection or another connection of the same
+// process — KDE's tray library registers from one connection an item it serves on
+// another — so that no process can list or drop another's items; and only so many, so
+// that the list cannot grow without bound.
 //
 // Threads: lives on a thread of its own (see WatcherThread), so that a synchronous
 // call from the main thread to the watcher, such as Qt's check for a tray host when
@@ -39,6 +45,7 @@ public:
     static constexpr int maxItemsPerConnection = 64;
     static constexpr int maxItems = 1024;
     static constexpr int maxHosts = 64;
+    static constexpr int announceWaitMs = 1500;
 
     explicit StatusNotifierWatcher(QDBusConnection connection, QObject* parent = nullptr);
     ~StatusNotifierWatcher() override;
@@ -53,8 +60,12 @@ public Q_SLOTS:
 
     // Exports the object and listens for owners going away; call once, on its thread.
     void start();
-    // Entries (as listed) to keep from other hosts.
-    void setHiddenEntries(const QStringList& entries);
+    // Emits allItemsChanged with every entry now, for a receiver that connected late.
+    void repeatAllItems() { emit allItemsChanged(allEntries()); }
+    // What Velomar's host knows of the entries: `settled` are those whose identity is
+    // known, `hidden` those of them to keep from other hosts. Entries not named in
+    // `settled` keep their state.
+    void setEntryStates(const QStringList& settled, const QStringList& hidden);
 
 Q_SIGNALS:
     Q_SCRIPTABLE void StatusNotifierItemRegistered(const QString& service);
@@ -72,17 +83,26 @@ private:
     struct Item {
         QString entry;
         QString service;
-        // The unique name of the connection that registered it.
+        // The unique name of the connection that serves it.
         QString owner;
+        // Settled by Velomar's host, or waited for long enough: no longer kept back.
+        bool settled = false;
     };
     struct Host {
         QString service;
         QString owner;
     };
 
-    // Answers the pending call with an error when `owner` may not register `service`.
-    bool admit(const QString& entry, const QString& service, const QString& owner);
+    // Whether `owner` may add one more item; answers `request` with an error when not.
+    bool known(const QString& entry) const;
+    bool withinLimits(const QString& owner, const QDBusMessage& request);
+    // Registers `entry` once `sender` is known to be allowed to: the connection serving
+    // it is the sender or another connection of its process. Answers `request`.
+    void admitFromOtherConnection(const QDBusMessage& request, const QString& entry,
+                                  const QString& name, const QString& sender);
     void addItem(Item item);
+    void settle(const QString& entry);
+    bool announced(const Item& item) const { return item.settled && !hidden_.contains(item.entry); }
     void removeWhere(const QString& vanishedName, const QString& oldOwner);
     QStringList allEntries() const;
 

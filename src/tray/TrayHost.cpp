@@ -2,6 +2,7 @@
 
 #include "tray/BusCalls.h"
 #include "tray/BusValueReader.h"
+#include "tray/ItemLocator.h"
 
 #include <QDBusVariant>
 #include <QMetaObject>
@@ -14,22 +15,24 @@ namespace velomar {
 
 namespace {
 
-const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 
 // The item's signals that mean "read my properties again".
 constexpr std::array<const char*, 7> changeSignals{
     "NewTitle", "NewIcon", "NewAttentionIcon", "NewOverlayIcon", "NewToolTip", "NewStatus",
     "NewMenu"};
 
+bool givesPath(const QString& entry) { return entry.contains(QLatin1Char('/')); }
+
 }  // namespace
 
 TrayHost::TrayHost(QDBusConnection connection, int ownPid,
-                   std::vector<std::filesystem::path> applicationFolders, QObject* parent)
-    : QObject(parent), connection_(std::move(connection)), ownPid_(ownPid) {
+                   std::vector<std::filesystem::path> applicationFolders, Timing timing,
+                   QObject* parent)
+    : QObject(parent), connection_(std::move(connection)), ownPid_(ownPid), timing_(timing) {
     // One subscription per signal for every item: the answer names the sender and the
     // path, which lead back to the item, and no match rule is added per item.
     for (const char* name : changeSignals) {
-        connection_.connect(QString(), QString(), itemInterface, QString::fromLatin1(name), this,
+        connection_.connect(QString(), QString(), BusCalls::itemInterface, QString::fromLatin1(name), this,
                             SLOT(itemSignal(QDBusMessage)));
     }
     connection_.connect(BusCalls::busService, BusCalls::busPath, BusCalls::busService,
@@ -50,7 +53,6 @@ TrayHost::TrayHost(QDBusConnection connection, int ownPid,
 }
 
 TrayHost::~TrayHost() {
-    *alive_ = false;
     if (readingEntries_.valid()) readingEntries_.wait();
 }
 
@@ -95,18 +97,41 @@ void TrayHost::track(const QString& entry) {
     tracked.item.entry = entry;
     tracked.item.address = *address;
     tracked.item.sequence = nextSequence_++;
-    fetchProperties(entry);
+    const auto hint = pathHints_.find(QString::fromStdString(address->service));
+    if (givesPath(entry)) {
+        tracked.located = true;
+    } else if (hint != pathHints_.end() && BusNames::validObjectPath(hint->second.toStdString())) {
+        tracked.item.address.path = hint->second.toStdString();
+        tracked.located = true;
+    }
+    if (tracked.located) {
+        fetchProperties(entry);
+    } else {
+        request(tracked, Fetch::location);
+    }
     request(tracked, Fetch::owner);
 }
 
 void TrayHost::fetchProperties(const QString& entry) {
     Tracked& tracked = tracked_.at(entry);
+    if (!tracked.located) return;  // read once it is found
     if (tracked.fetching) {
         tracked.refetch = true;
         return;
     }
     tracked.fetching = true;
     request(tracked, Fetch::properties);
+}
+
+void TrayHost::reread() {
+    // Scans may come many times a second; a read that recent is fresh enough for them all.
+    if (lastReread_.isValid() && !lastReread_.hasExpired(rereadIntervalMs)) return;
+    lastReread_.start();
+    for (auto& [entry, tracked] : tracked_) {
+        if (!tracked.located || tracked.fetching) continue;
+        tracked.failures = 0;
+        fetchProperties(entry);
+    }
 }
 
 void TrayHost::request(const Tracked& tracked, Fetch what) {
@@ -121,15 +146,27 @@ void TrayHost::sendQueued() {
         // An item that went while it waited is asked nothing.
         if (!current(next.entry, next.sequence)) continue;
         ++inFlight_;
-        if (next.what == Fetch::properties) {
-            sendProperties(next.entry);
-        } else {
-            sendOwner(next.entry);
+        switch (next.what) {
+            case Fetch::location: sendLocation(next.entry); break;
+            case Fetch::properties: sendProperties(next.entry); break;
+            case Fetch::owner: sendOwner(next.entry); break;
         }
     }
 }
 
-void TrayHost::callDone() {
+std::function<void()> TrayHost::takePlace() {
+    auto held = std::make_shared<bool>(true);
+    auto release = [this, held] {
+        if (!*held) return;
+        *held = false;
+        placeFreed();
+    };
+    // A slow answer keeps its call going, but not its place in the window.
+    QTimer::singleShot(timing_.callTimeoutMs, this, release);
+    return release;
+}
+
+void TrayHost::placeFreed() {
     --inFlight_;
     sendQueued();
 }
@@ -140,50 +177,92 @@ TrayHost::Tracked* TrayHost::current(const QString& entry, std::uint64_t sequenc
     return &found->second;
 }
 
+QString TrayHost::connectionOf(const Tracked& tracked) {
+    if (!tracked.item.connection.isEmpty()) return tracked.item.connection;
+    const QString service = QString::fromStdString(tracked.item.address.service);
+    return service.startsWith(QLatin1Char(':')) ? service : QString();
+}
+
+void TrayHost::sendLocation(const QString& entry) {
+    const Tracked& tracked = tracked_.at(entry);
+    const std::uint64_t sequence = tracked.item.sequence;
+    auto release = takePlace();
+    ItemLocator::find(connection_, QString::fromStdString(tracked.item.address.service), this,
+                      [this, entry, sequence, release](std::optional<QString> path) {
+                          release();
+                          Tracked* found = current(entry, sequence);
+                          if (!found) return;
+                          // Nothing found: the protocol's default place is the last guess.
+                          if (path) found->item.address.path = path->toStdString();
+                          found->located = true;
+                          fetchProperties(entry);
+                      });
+}
+
 void TrayHost::sendProperties(const QString& entry) {
     const TrayItem& item = tracked_.at(entry).item;
     QDBusMessage call = QDBusMessage::createMethodCall(
         QString::fromStdString(item.address.service), QString::fromStdString(item.address.path),
         BusCalls::propertiesInterface, QStringLiteral("GetAll"));
-    call << itemInterface;
+    call << BusCalls::itemInterface;
     const std::uint64_t sequence = item.sequence;
-    BusCalls::send(connection_, call, callTimeoutMs, this,
-                   [this, entry, sequence](const QDBusMessage& answer) {
-                       callDone();
-                       Tracked* tracked = current(entry, sequence);
-                       if (!tracked) return;
-                       tracked->fetching = false;
-                       if (answer.type() == QDBusMessage::ReplyMessage &&
-                           !answer.arguments().isEmpty()) {
-                           auto decoded = std::make_shared<const ItemProperties>(ItemProperties::decode(
-                               BusValueReader::read(answer.arguments().front())));
-                           // The same answer again changes nothing anyone would redraw.
-                           if (!tracked->propertiesKnown || *decoded != *tracked->item.properties)
-                               tracked->item.properties = std::move(decoded);
-                           tracked->propertiesKnown = true;
-                       }
-                       // An item that cannot answer keeps what it said last; one that never
-                       // answered stays unlisted until its next signal.
-                       if (tracked->refetch) {
-                           tracked->refetch = false;
-                           fetchProperties(entry);
-                       }
-                       if (ready(*tracked)) notify();
+    auto release = takePlace();
+    BusCalls::send(connection_, call, timing_.answerWaitMs, this,
+                   [this, entry, sequence, release](const QDBusMessage& answer) {
+                       release();
+                       if (Tracked* tracked = current(entry, sequence))
+                           propertiesAnswered(*tracked, answer);
                    });
+}
+
+void TrayHost::propertiesAnswered(Tracked& tracked, const QDBusMessage& answer) {
+    tracked.fetching = false;
+    bool changed = false;
+    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()) {
+        auto decoded = std::make_shared<const ItemProperties>(
+            ItemProperties::decode(BusValueReader::read(answer.arguments().front())));
+        // The same answer again changes nothing anyone would redraw.
+        if (!tracked.propertiesKnown || *decoded != *tracked.item.properties) {
+            tracked.item.properties = std::move(decoded);
+            changed = true;
+        }
+        tracked.propertiesKnown = true;
+        tracked.failures = 0;
+    } else if (!tracked.propertiesKnown) {
+        // Not read yet: asked again, later. One that answered before keeps what it said.
+        ++tracked.failures;
+        retryLater(tracked);
+    }
+    if (tracked.refetch) {
+        tracked.refetch = false;
+        fetchProperties(tracked.item.entry);
+    }
+    if (changed && settled(tracked)) notify();
+}
+
+void TrayHost::retryLater(const Tracked& tracked) {
+    const int doublings = std::min(tracked.failures - 1, 16);
+    const int pause = std::min<qint64>(static_cast<qint64>(timing_.firstRetryMs) << doublings,
+                                       timing_.maxRetryMs);
+    QTimer::singleShot(pause, this, [this, entry = tracked.item.entry, sequence = tracked.item.sequence] {
+        Tracked* again = current(entry, sequence);
+        if (again && !again->propertiesKnown && !again->fetching) fetchProperties(entry);
+    });
 }
 
 void TrayHost::sendOwner(const QString& entry) {
     Tracked& tracked = tracked_.at(entry);
     const QString service = QString::fromStdString(tracked.item.address.service);
     const std::uint64_t sequence = tracked.item.sequence;
+    auto release = takePlace();
 
-    // The second step of a named item's lookup keeps the slot of the first.
-    const auto askPid = [this, entry, sequence, service] {
+    // The second step of a named item's lookup keeps the place of the first.
+    const auto askPid = [this, entry, sequence, service, release] {
         BusCalls::send(
             connection_,
             BusCalls::daemonCall(QStringLiteral("GetConnectionUnixProcessID"), {service}),
-            callTimeoutMs, this, [this, entry, sequence](const QDBusMessage& answer) {
-                callDone();
+            timing_.callTimeoutMs, this, [this, entry, sequence, release](const QDBusMessage& answer) {
+                release();
                 Tracked* tracked = current(entry, sequence);
                 if (!tracked) return;
                 if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
@@ -191,7 +270,7 @@ void TrayHost::sendOwner(const QString& entry) {
                 if (tracked->item.pid) tracked->programNames = processProgramNames(*tracked->item.pid);
                 tracked->ownerKnown = true;
                 resolveNames(*tracked);
-                if (ready(*tracked)) notify();
+                if (settled(*tracked)) notify();
             });
     };
 
@@ -202,10 +281,11 @@ void TrayHost::sendOwner(const QString& entry) {
         return;
     }
     BusCalls::send(connection_, BusCalls::daemonCall(QStringLiteral("GetNameOwner"), {service}),
-                   callTimeoutMs, this, [this, entry, sequence, askPid](const QDBusMessage& answer) {
+                   timing_.callTimeoutMs, this,
+                   [this, entry, sequence, askPid, release](const QDBusMessage& answer) {
                        Tracked* tracked = current(entry, sequence);
                        if (!tracked) {
-                           callDone();
+                           release();
                            return;
                        }
                        if (answer.type() == QDBusMessage::ReplyMessage &&
@@ -222,9 +302,22 @@ void TrayHost::resolveNames(Tracked& tracked) {
         TrayOwner::of(tracked.programNames, desktopEntries_ ? *desktopEntries_ : none);
 }
 
+bool TrayHost::settled(const Tracked& tracked) const {
+    const bool own = tracked.ownerKnown && tracked.item.pid == ownPid_;
+    return tracked.connectionKnown && tracked.ownerKnown && desktopEntries_ != nullptr &&
+           (tracked.propertiesKnown || own);
+}
+
 bool TrayHost::ready(const Tracked& tracked) const {
-    return tracked.connectionKnown && tracked.propertiesKnown && tracked.ownerKnown &&
-           desktopEntries_ != nullptr && tracked.item.pid != ownPid_;
+    return settled(tracked) && tracked.propertiesKnown && tracked.item.pid != ownPid_;
+}
+
+QStringList TrayHost::settledEntries() const {
+    QStringList entries;
+    for (const auto& [entry, tracked] : tracked_) {
+        if (settled(tracked)) entries.append(entry);
+    }
+    return entries;
 }
 
 std::vector<const TrayItem*> TrayHost::readyItems() const {
@@ -246,8 +339,11 @@ void TrayHost::itemSignal(const QDBusMessage& message) {
     const QString sender = message.service();
     const std::string path = message.path().toStdString();
     for (auto& [entry, tracked] : tracked_) {
-        if (tracked.item.connection == sender && tracked.item.address.path == path)
-            fetchProperties(entry);
+        if (connectionOf(tracked) != sender) continue;
+        if (tracked.located && tracked.item.address.path != path) continue;
+        // An item that has not answered yet is alive after all: asked at once.
+        if (!tracked.propertiesKnown) tracked.failures = 0;
+        fetchProperties(entry);
     }
 }
 

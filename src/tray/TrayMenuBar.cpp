@@ -134,6 +134,10 @@ std::vector<TrayMenuBar::Listed> TrayMenuBar::listed() {
 }
 
 void TrayMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) {
+    // A scan asked for by the user (the panel opening, Refresh) reads the bus again, and
+    // what it brings arrives as changes; one that follows such a change does not, or
+    // every change would start the next.
+    if (!answeringChange_) session_.reread();
     std::weak_ptr<const bool> alive = alive_;
     main_.post([this, alive, known = std::move(known), done = std::move(done)]() mutable {
         if (alive.expired()) return;
@@ -193,7 +197,7 @@ void TrayMenuBar::openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint
     const QString service = item.connection.isEmpty() ? QString::fromStdString(item.address.service)
                                                       : item.connection;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        service, QString::fromStdString(item.address.path), QStringLiteral("org.kde.StatusNotifierItem"),
+        service, QString::fromStdString(item.address.path), BusCalls::itemInterface,
         contextMenu ? QStringLiteral("ContextMenu") : QStringLiteral("Activate"));
     call << at.x() << at.y();
     BusCalls::send(session_.connection(), call, openTimeoutMs, this,
@@ -240,7 +244,7 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
         } else {
             hidden_.erase(item.record.id);
         }
-        pushHiddenEntries();
+        pushEntryStates();
         if (hiddenFile_) {
             if (auto failure = IdentitySetFile::write(*hiddenFile_, hidden_, random_))
                 message = std::string(TrayMessages::hiddenSaveFailed) + failure->localizedDescription;
@@ -250,30 +254,35 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
     co_return message;
 }
 
-void TrayMenuBar::pushHiddenEntries() {
-    if (session_.hiding() != TraySession::Hiding::ownWatcher) return;
+void TrayMenuBar::pushEntryStates() {
     const std::vector<const TrayItem*> items = session_.host().readyItems();
     const std::vector<std::string> ids = identities(items);
-    QStringList entries;
+    QStringList hidden;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (hidden_.contains(ids[i])) entries.append(items[i]->entry);
+        if (hidden_.contains(ids[i])) hidden.append(items[i]->entry);
     }
-    entries.sort();
-    if (entries == pushedHidden_) return;
-    pushedHidden_ = entries;
-    session_.setHiddenEntries(entries);
+    QStringList settled = session_.host().settledEntries();
+    hidden.sort();
+    settled.sort();
+    if (hidden == pushedHidden_ && settled == pushedSettled_) return;
+    pushedHidden_ = hidden;
+    pushedSettled_ = settled;
+    session_.setEntryStates(settled, hidden);
 }
 
 void TrayMenuBar::hostChanged() {
-    // An item that comes back under a hidden identity is kept from other hosts again.
-    pushHiddenEntries();
+    // A new item is announced to other hosts, or kept from them when it comes back under
+    // a hidden identity, as soon as its identity is known.
+    pushEntryStates();
     if (changePosted_) return;
     changePosted_ = true;
     std::weak_ptr<const bool> alive = alive_;
     main_.post([this, alive] {
         if (alive.expired()) return;
         changePosted_ = false;
+        answeringChange_ = true;
         if (changeHandler_) changeHandler_();
+        answeringChange_ = false;
     });
 }
 

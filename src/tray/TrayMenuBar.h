@@ -23,7 +23,9 @@ namespace velomar {
 // flag from the hidden set (kept in `hiddenFile`, beside the favourites).
 //
 // - Trust: the bus asks no permission, so always trusted.
-// - Scan: answers from the live set, later, on the main scheduler.
+// - Scan: answers from the live set, later, on the main scheduler; unless it follows a
+//   change this menu bar reported, it also has the watcher's list and every item read
+//   again, whose answers come as changes.
 // - Open: the item's menu as a QMenu at the anchor point, or Activate / ContextMenu
 //   when it has none; an item that does not answer within `openTimeout` fails the open.
 // - Hide: by the session's way (our watcher's filter, Plasma's script), else refused
@@ -79,7 +81,7 @@ private:
     static std::vector<std::string> identities(const std::vector<const TrayItem*>& items);
     std::vector<Listed> listed();
     void hostChanged();
-    void pushHiddenEntries();
+    void pushEntryStates();
     void openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint at,
                          std::shared_ptr<OpenCompletion> done);
     static const TrayItem* sourceOf(const TraySession& session, const MenuBarItem& item);
@@ -92,8 +94,11 @@ private:
     std::function<void()> changeHandler_;
     std::function<QPoint()> anchor_;
     bool changePosted_ = false;
+    // The change handler runs: a scan it asks for answers a change of the bus.
+    bool answeringChange_ = false;
     bool hiding_ = false;
     QStringList pushedHidden_;
+    QStringList pushedSettled_;
     // By watcher entry, for the items listed last.
     std::map<QString, RowIcon> rowIcons_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

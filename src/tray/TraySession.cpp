@@ -1,9 +1,10 @@
 #include "tray/TraySession.h"
 
 #include "tray/BusCalls.h"
+#include "tray/BusValueReader.h"
+#include "tray/WatcherList.h"
 
 #include <QDBusMessage>
-#include <QDBusVariant>
 
 namespace velomar {
 
@@ -18,11 +19,12 @@ constexpr uint primaryOwner = 1;
 }  // namespace
 
 TraySession::TraySession(QDBusConnection connection, int ownPid,
-                         std::vector<std::filesystem::path> applicationFolders, QObject* parent)
+                         std::vector<std::filesystem::path> applicationFolders,
+                         TrayHost::Timing hostTiming, QObject* parent)
     : QObject(parent),
       connection_(connection),
       ownPid_(ownPid),
-      host_(connection, ownPid, std::move(applicationFolders)) {}
+      host_(connection, ownPid, std::move(applicationFolders), hostTiming) {}
 
 TraySession::~TraySession() {
     // The bus would free both names when the connection closes; a shared connection may
@@ -77,6 +79,9 @@ void TraySession::decide() {
         // Our host hears of every item, hidden or not, straight from the watcher.
         connect(watcher_->watcher(), &StatusNotifierWatcher::allItemsChanged, &host_,
                 &TrayHost::setEntries, Qt::QueuedConnection);
+        // Items may have registered while the decision waited for the bus's answers.
+        QMetaObject::invokeMethod(watcher_->watcher(), &StatusNotifierWatcher::repeatAllItems,
+                                  Qt::QueuedConnection);
     } else {
         watcher_.reset();
         followForeignWatcher();
@@ -94,14 +99,31 @@ void TraySession::followForeignWatcher() {
                             QStringLiteral("StatusNotifierItemUnregistered"), this,
                             SLOT(foreignItemUnregistered(QString)));
     }
-    QDBusMessage get = QDBusMessage::createMethodCall(watcherService, watcherPath,
-                                                      BusCalls::propertiesInterface, QStringLiteral("Get"));
-    get << watcherService << QStringLiteral("RegisteredStatusNotifierItems");
-    BusCalls::send(connection_, get, startTimeoutMs, this, [this](const QDBusMessage& answer) {
-        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) return;
-        const QVariant value = answer.arguments().front().value<QDBusVariant>().variant();
-        host_.setEntries(value.toStringList());
+    readForeignWatcher([this](std::optional<QStringList> entries) {
+        if (entries) host_.setEntries(*entries);
     });
+}
+
+void TraySession::readForeignWatcher(std::function<void(std::optional<QStringList>)> then) {
+    QDBusMessage getAll = QDBusMessage::createMethodCall(watcherService, watcherPath,
+                                                         BusCalls::propertiesInterface, QStringLiteral("GetAll"));
+    getAll << watcherService;
+    BusCalls::send(connection_, getAll, startTimeoutMs, this,
+                   [this, then = std::move(then)](const QDBusMessage& answer) {
+                       if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+                           then(std::nullopt);
+                           return;
+                       }
+                       const WatcherList list =
+                           WatcherList::decode(BusValueReader::read(answer.arguments().front()));
+                       std::map<QString, QString> hints;
+                       for (const auto& [service, path] : list.paths)
+                           hints.emplace(QString::fromStdString(service), QString::fromStdString(path));
+                       host_.setPathHints(std::move(hints));
+                       QStringList entries;
+                       for (const std::string& entry : list.entries) entries.append(QString::fromStdString(entry));
+                       then(entries);
+                   });
 }
 
 void TraySession::registerHost() {
@@ -116,14 +138,38 @@ void TraySession::registerHost() {
     });
 }
 
-void TraySession::setHiddenEntries(const QStringList& entries) {
-    if (hiding() != Hiding::ownWatcher || !watcher_) return;
+void TraySession::setEntryStates(const QStringList& settled, const QStringList& hidden) {
+    if (!watcher_) return;
+    // Plasma's tray hides for itself even when the watcher is ours.
+    const QStringList kept = hiding() == Hiding::ownWatcher ? hidden : QStringList();
     QMetaObject::invokeMethod(
-        watcher_->watcher(), [watcher = watcher_->watcher(), entries] { watcher->setHiddenEntries(entries); },
+        watcher_->watcher(),
+        [watcher = watcher_->watcher(), settled, kept] { watcher->setEntryStates(settled, kept); },
         Qt::QueuedConnection);
 }
 
-void TraySession::foreignItemRegistered(const QString& entry) { host_.addEntry(entry); }
+void TraySession::foreignItemRegistered(const QString& entry) {
+    if (entry.contains(QLatin1Char('/'))) {
+        host_.addEntry(entry);
+        return;
+    }
+    // Only the connection: the watcher may say where on it the item lives.
+    readForeignWatcher([this, entry](std::optional<QStringList> entries) {
+        if (!entries || entries->contains(entry)) host_.addEntry(entry);
+    });
+}
+
+void TraySession::reread() {
+    // One read of the watcher at a time, however often the user asks: it answers them all.
+    if (hiding_ && !watcher_ && !rereadingWatcher_) {
+        rereadingWatcher_ = true;
+        readForeignWatcher([this](std::optional<QStringList> entries) {
+            rereadingWatcher_ = false;
+            if (entries) host_.setEntries(*entries);
+        });
+    }
+    host_.reread();
+}
 void TraySession::foreignItemUnregistered(const QString& entry) { host_.removeEntry(entry); }
 
 void TraySession::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {

@@ -34,7 +34,8 @@ public:
     static constexpr int startTimeoutMs = 5000;
 
     TraySession(QDBusConnection connection, int ownPid,
-                std::vector<std::filesystem::path> applicationFolders, QObject* parent = nullptr);
+                std::vector<std::filesystem::path> applicationFolders,
+                TrayHost::Timing hostTiming = {}, QObject* parent = nullptr);
     ~TraySession() override;
 
     // Decides the watcher and the way of hiding and registers our host. `ready` runs
@@ -49,8 +50,14 @@ public:
     const QDBusConnection& connection() const { return connection_; }
     QString hostService() const;
 
-    // With our own watcher: the entries to keep from other hosts. Otherwise nothing.
-    void setHiddenEntries(const QStringList& entries);
+    // Reads the watcher's list (another program's; ours tells us every change) and every
+    // item again. Nothing waits: the answers come as changes of the host.
+    void reread();
+
+    // With our own watcher: the entries whose identity the host knows, and those of them
+    // to keep from other hosts (see StatusNotifierWatcher::setEntryStates; hidden ones
+    // only where the watcher is how items hide). Otherwise nothing.
+    void setEntryStates(const QStringList& settled, const QStringList& hidden);
 
 private Q_SLOTS:
     void foreignItemRegistered(const QString& entry);
@@ -60,6 +67,11 @@ private Q_SLOTS:
 private:
     void decide();
     void followForeignWatcher();
+    // Reads another program's watcher: its entries, and where the items of entries that
+    // name only a connection live when it says so (RegisteredSNIEntries, a(ss), which
+    // status-notifier-watcher keeps); then `then`.
+    // `then` gets nothing when the watcher did not answer.
+    void readForeignWatcher(std::function<void(std::optional<QStringList> entries)> then);
     void registerHost();
 
     QDBusConnection connection_;
@@ -71,6 +83,7 @@ private:
     std::optional<Hiding> hiding_;
     std::function<void()> ready_;
     bool following_ = false;
+    bool rereadingWatcher_ = false;
 };
 
 }  // namespace velomar

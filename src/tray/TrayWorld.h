@@ -36,6 +36,8 @@ public:
         // Where desktop entries are looked for; DesktopEntries::applicationFolders() of
         // the process environment in the program.
         std::vector<std::filesystem::path> applicationFolders;
+        // How long the host waits for items; tests shorten it.
+        TrayHost::Timing hostTiming = {};
     };
 
     explicit TrayWorld(Setup setup);

@@ -1,8 +1,10 @@
-// Decoding what items send: properties, pixmaps, menu layouts and addresses, with the
+// Decoding what items and watchers send: properties, pixmaps, menu layouts, addresses and
+// the lists of other watchers, with the
 // bounds that keep a hostile answer small.
 #include "tray/ItemAddress.h"
 #include "tray/ItemProperties.h"
 #include "tray/MenuLayout.h"
+#include "tray/WatcherList.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,24 @@ TEST(ItemAddressTest, ReadsTheThreeRegistrationForms) {
         {"", "", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ItemAddress::parse(c.entry, c.sender), c.address) << c.entry;
+}
+
+TEST(WatcherListTest, KeepsValidEntriesAndThePathsOfBareConnections) {
+    const BusValue answer = BusDictionary{
+        {"RegisteredStatusNotifierItems",
+         BusList{":1.16", ":1.10/org/ayatana/NotificationItem/x", "not a name", std::int64_t{4}}},
+        {"RegisteredSNIEntries",
+         BusList{BusList{":1.16", BusValue::ObjectPath{"/org/ayatana/NotificationItem/pasystray"}},
+                 BusList{":1.17", "relative/path"}, BusList{":1.18"}, "flat"}},
+    };
+    const WatcherList list = WatcherList::decode(answer);
+    EXPECT_EQ(list.entries, (std::vector<std::string>{":1.16", ":1.10/org/ayatana/NotificationItem/x"}));
+    using Path = std::pair<std::string, std::string>;
+    EXPECT_EQ(list.paths, (std::vector<Path>{{":1.16", "/org/ayatana/NotificationItem/pasystray"}}));
+
+    // A watcher without the paths property, or no dictionary at all.
+    EXPECT_TRUE(WatcherList::decode(BusDictionary{{"RegisteredStatusNotifierItems", BusList{":1.2"}}}).paths.empty());
+    EXPECT_TRUE(WatcherList::decode(BusValue("nonsense")).entries.empty());
 }
 
 }  // namespace

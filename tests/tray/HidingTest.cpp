@@ -1,5 +1,6 @@
 // Hiding and showing: through our watcher (other hosts stop seeing the item), through
 // Plasma's scripting interface, and the hidden state across restarts.
+#include "SecondHost.h"
 #include "TrayFixture.h"
 
 #include "settings/IdentitySetFile.h"
@@ -24,34 +25,6 @@ std::optional<std::string> setHidden(TrayMenuBar& bar, const MenuBarItem& item, 
     return outcome.value_or(std::string("no answer"));
 }
 
-// What a second host on the bus sees: the watcher's list, and its signals.
-class SecondHost {
-public:
-    explicit SecondHost(QDBusConnection connection) : connection_(std::move(connection)) {}
-    QStringList items() {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierWatcher")
-            << QStringLiteral("RegisteredStatusNotifierItems");
-        const QDBusMessage answer = connection_.call(get);
-        if (answer.type() != QDBusMessage::ReplyMessage) return {};
-        return answer.arguments().front().value<QDBusVariant>().variant().toStringList();
-    }
-
-private:
-    QDBusConnection connection_;
-};
-
-class SignalLog : public QObject {
-    Q_OBJECT
-public:
-    QStringList lines;
-public Q_SLOTS:
-    void registered(const QString& entry) { lines << QStringLiteral("+") + entry; }
-    void unregistered(const QString& entry) { lines << QStringLiteral("-") + entry; }
-};
-
 TEST_F(HidingTest, OurWatcherKeepsAHiddenItemFromOtherHostsAndBringsItBack) {
     startWorld();
     startBusItem("plain", "kept");
@@ -61,21 +34,15 @@ TEST_F(HidingTest, OurWatcherKeepsAHiddenItemFromOtherHostsAndBringsItBack) {
     ASSERT_TRUE(waitForTitle("Title of kept"));
     EXPECT_FALSE(item->record.possiblyHidden);
 
-    QDBusConnection other = otherConnection(QStringLiteral("host"));
-    SecondHost host(other);
-    SignalLog log;
-    other.connect(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                  QStringLiteral("org.kde.StatusNotifierWatcher"),
-                  QStringLiteral("StatusNotifierItemRegistered"), &log, SLOT(registered(QString)));
-    other.connect(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-                  QStringLiteral("org.kde.StatusNotifierWatcher"),
-                  QStringLiteral("StatusNotifierItemUnregistered"), &log, SLOT(unregistered(QString)));
-    ASSERT_EQ(host.items().size(), 2);
+    SecondHost host(otherConnection(QStringLiteral("host")));
+    ASSERT_TRUE(waitUntil([&] { return host.items().size() == 2; }));
+    const qsizetype heardBefore = host.heard().size();
 
     ASSERT_EQ(setHidden(menuBar(), *item, true), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return host.items().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return log.lines.size() == 1 && log.lines[0].startsWith('-'); }))
-        << log.lines.join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return host.heard().size() == heardBefore + 1 && host.heard().back().startsWith('-');
+    })) << host.heard().join(' ').toStdString();
     // Our own host still lists it, flagged hidden; the set is on disk.
     const auto hidden = waitForItem([](const MenuBarItem& i) {
         return i.record.title == "Title of hidden-one" && i.record.possiblyHidden;
@@ -85,7 +52,9 @@ TEST_F(HidingTest, OurWatcherKeepsAHiddenItemFromOtherHostsAndBringsItBack) {
 
     ASSERT_EQ(setHidden(menuBar(), *hidden, false), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return host.items().size() == 2; }));
-    EXPECT_TRUE(waitUntil([&] { return log.lines.size() == 2 && log.lines[1].startsWith('+'); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return host.heard().size() == heardBefore + 2 && host.heard().back().startsWith('+');
+    }));
     EXPECT_EQ(IdentitySetFile::read(hiddenFile()), IdentitySet{});
 }
 
@@ -156,4 +125,3 @@ TEST_F(HidingTest, PlasmaRefusingIsAMessageNotASilentSuccess) {
 }  // namespace
 }  // namespace velomar::test
 
-#include "HidingTest.moc"

@@ -52,18 +52,20 @@ ChildProcess& TrayFixture::startAyatanaClient() {
     return startClient("ayatana", {"/usr/bin/python3", (clientFolder() / "ayatana_client.py").string()});
 }
 
-ChildProcess& TrayFixture::startBusItem(const std::string& mode, const std::string& id) {
+ChildProcess& TrayFixture::startBusItem(const std::string& mode, const std::string& id,
+                                        const std::vector<std::string>& more) {
     std::vector<std::string> argv{"/usr/bin/python3", (clientFolder() / "bus_item.py").string(), mode};
     if (!id.empty()) argv.push_back(id);
+    argv.insert(argv.end(), more.begin(), more.end());
     return startClient("item-" + mode, std::move(argv));
 }
 
-TrayWorld& TrayFixture::startWorld() {
+TrayWorld& TrayFixture::startWorld(TrayHost::Timing hostTiming) {
     std::ofstream(root() / "share" / "applications" / "velomar-test-clock.desktop")
         << "[Desktop Entry]\nType=Application\nName=Test Saati\nExec=velomar_qt_tray_client %U\n";
     world_ = std::make_unique<TrayWorld>(TrayWorld::Setup{
         *connection_, main_, random_, static_cast<int>(::getpid()), hiddenFile(),
-        {root() / "share" / "applications"}});
+        {root() / "share" / "applications"}, hostTiming});
     bool ready = false;
     world_->start([&] { ready = true; });
     if (!waitUntil([&] { return ready; })) throw std::runtime_error("the tray world never got ready");

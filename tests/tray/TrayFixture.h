@@ -40,10 +40,11 @@ protected:
     ChildProcess& startClient(const std::string& name, std::vector<std::string> argv);
     ChildProcess& startQtClient();
     ChildProcess& startAyatanaClient();
-    ChildProcess& startBusItem(const std::string& mode, const std::string& id = {});
+    ChildProcess& startBusItem(const std::string& mode, const std::string& id = {},
+                               const std::vector<std::string>& more = {});
 
     // Builds Velomar's tray world on the private bus and waits until it is ready.
-    TrayWorld& startWorld();
+    TrayWorld& startWorld(TrayHost::Timing hostTiming = {});
     void stopWorld();
     TrayWorld& world() { return *world_; }
     TrayMenuBar& menuBar() { return world_->menuBar(); }

@@ -13,7 +13,17 @@
 #   flap           registers and vanishes, over and over, on fresh connections
 #   many N         N well-behaved items, each on a connection of its own as an application's
 #                  is, with all ten properties a host reads (an icon by name or by pixels)
+#   slow ID MS     a plain item that answers GetAll only after MS milliseconds
+#   fail-first ID N
+#                  a plain item whose first N GetAll calls fail ("busy")
+#   sibling ID     serves the item on one connection and registers it from another of the
+#                  same process, as KDE's tray library does
+#   spoof ID NAME  registers NAME, another process's connection, as if it were its own item
+#   passive ID     a plain item whose Status is Passive
+#   flood N [MS]   one connection registering N items, each at a path of its own, in one
+#                  burst, then busy for MS milliseconds; it answers nothing meanwhile
 import sys
+import time
 
 import dbus
 import dbus.service
@@ -36,7 +46,7 @@ def properties():
         "Id": dbus.String(item_id),
         "Title": dbus.String("Title of " + item_id),
         "Category": dbus.String("ApplicationStatus"),
-        "Status": dbus.String("Passive"),
+        "Status": dbus.String("Passive" if mode == "passive" else "Active"),
         "IconName": dbus.String("dialog-information"),
         "ItemIsMenu": dbus.Boolean(False),
     }
@@ -114,6 +124,26 @@ class Item(dbus.service.Object):
         say("activated", x, y)
 
 
+class LateItem(Item):
+    """Answers GetAll late (`delay` ms) or, the first `failures` times, with an error."""
+
+    def __init__(self, bus, path, delay=0, failures=0):
+        super().__init__(bus, path)
+        self.delay = delay
+        self.failures = failures
+
+    @dbus.service.method(PROPS, in_signature="s", out_signature="a{sv}",
+                         async_callbacks=("reply", "error"))
+    def GetAll(self, interface, reply, error):
+        say("asked")
+        if self.failures > 0:
+            self.failures -= 1
+            error(dbus.DBusException("busy", name="org.example.Busy"))
+            return
+        answer = self.properties() if interface == ITEM else {}
+        GLib.timeout_add(self.delay, lambda: reply(answer) and False)
+
+
 def node(ident, props, children):
     return dbus.Struct((dbus.Int32(ident), dbus.Dictionary(props, signature="sv"),
                         dbus.Array(children, signature="v")), signature="ia{sv}av")
@@ -173,6 +203,56 @@ if mode == "many":
         register(bus)
         connections.append(bus)
     say("shown", len(connections))
+    GLib.MainLoop().run()
+
+if mode in ("slow", "fail-first"):
+    bus = dbus.SessionBus()
+    number = int(sys.argv[3])
+    LateItem(bus, "/StatusNotifierItem", delay=number if mode == "slow" else 0,
+             failures=number if mode == "fail-first" else 0)
+    register(bus)
+    say("shown")
+    GLib.MainLoop().run()
+
+if mode == "flood":
+    bus = dbus.SessionBus()
+    watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+    accepted = 0
+    for index in range(int(sys.argv[2])):
+        ident = "flood-%d" % index
+        Item(bus, "/Item%d" % index, dict(properties(), Id=dbus.String(ident),
+                                          Title=dbus.String("Title of " + ident)))
+        try:
+            watcher.RegisterStatusNotifierItem("/Item%d" % index,
+                                               dbus_interface="org.kde.StatusNotifierWatcher")
+            accepted += 1
+        except dbus.DBusException:
+            pass
+    # Still busy with what the burst started, as an application at its start is: whatever
+    # the host asked meanwhile waits.
+    time.sleep(float(sys.argv[3]) / 1000 if len(sys.argv) > 3 else 0)
+    say("accepted", accepted)
+    GLib.MainLoop().run()
+
+if mode == "sibling":
+    serving = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+    registering = dbus.bus.BusConnection(dbus.bus.BUS_SESSION)
+    Item(serving, "/StatusNotifierItem")
+    watcher = registering.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+    watcher.RegisterStatusNotifierItem(serving.get_unique_name(),
+                                       dbus_interface="org.kde.StatusNotifierWatcher")
+    say("shown")
+    GLib.MainLoop().run()
+
+if mode == "spoof":
+    bus = dbus.SessionBus()
+    watcher = bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher")
+    try:
+        watcher.RegisterStatusNotifierItem(sys.argv[3],
+                                           dbus_interface="org.kde.StatusNotifierWatcher")
+        say("accepted")
+    except dbus.DBusException as refusal:
+        say("refused", refusal.get_dbus_name())
     GLib.MainLoop().run()
 
 bus = dbus.SessionBus()
