@@ -20,7 +20,24 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 namespace velomar {
+namespace {
+
+// The item `id` when the rows list it.
+const MenuBarItem* listed(const VisibleItems& rows, std::string_view id) {
+    const std::optional<std::uint32_t> place = rows.table().find(id);
+    if (!place) return nullptr;
+    const VisibleItems::Places& places = rows.places();
+    return std::find(places.begin(), places.end(), *place) != places.end() ? &rows.table()[*place]
+                                                                           : nullptr;
+}
+
+}  // namespace
+
 ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 12);
@@ -130,15 +147,16 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
 void ItemListScreen::highlightFirstRow() { list_->highlightFirstRow(); }
 
 void ItemListScreen::openHighlightedRow() {
-    // Typing may have changed the query since the rows were last shown; the first row of
-    // the new list is the highlighted one then.
-    if (model_.query() != shownQuery_) {
-        const VisibleItems rows = model_.visible();
-        if (!rows.empty()) model_.open(rows.front());
-        return;
-    }
-    const QModelIndex current = list_->currentIndex();
-    if (current.isValid()) model_.open(listModel_->item(current.row()));
+    // The list catches up with the model once per turn of the event loop, and Return may
+    // come first (right after a keystroke, a star or a rescan): the row is taken from the
+    // model's rows of now. That is the first one, unless the keys chose an item of the
+    // query still shown and the rows still list it.
+    const VisibleItems rows = model_.visible();
+    if (rows.empty()) return;
+    const std::optional<std::string> chosen =
+        model_.query() == shownQuery_ ? list_->chosenItem() : std::nullopt;
+    const MenuBarItem* item = chosen ? listed(rows, *chosen) : nullptr;
+    model_.open(item != nullptr ? *item : rows.front());
 }
 
 bool ItemListScreen::eventFilter(QObject* watched, QEvent* event) {

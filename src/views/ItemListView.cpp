@@ -60,9 +60,14 @@ bool ItemListView::showsHighlight(int row) const {
 }
 
 void ItemListView::highlightFirstRow() {
+    keysMovedHighlight_ = false;
     if (model_.size() == 0) return;
     selectionModel()->setCurrentIndex(model_.index(0), QItemSelectionModel::NoUpdate);
     scrollToTop();
+}
+
+std::optional<std::string> ItemListView::chosenItem() const {
+    return keysMovedHighlight_ ? currentID_ : std::nullopt;
 }
 
 QRect ItemListView::controlRect(int row, RowControl control) const {
@@ -106,6 +111,7 @@ void ItemListView::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
     // The keys moved the highlight (also when the search field handed them over).
     if (currentIndex() != before && currentIndex().isValid()) {
+        keysMovedHighlight_ = true;
         ItemListAccessibility::rowHighlighted(*this, currentIndex().row());
     }
 }
@@ -190,10 +196,13 @@ void ItemListView::updateRow(std::optional<int> row) {
     if (row && *row < model_.size()) viewport()->update(visualRect(model_.index(*row)));
 }
 
-// A reset clears the current index without a signal, so currentID_ still names it.
-// Without it, or when its item left the list, the first row takes the highlight.
+// A reset clears the current index without a signal, so currentID_ still names it. The
+// item the keys chose keeps the highlight wherever the reset put it; otherwise, or when
+// that item left the list, the first row takes it (a star, a rescan or a new item may
+// have put another item there).
 void ItemListView::restoreCurrent() {
-    const std::optional<int> row = currentID_ ? model_.rowOf(*currentID_) : std::nullopt;
+    const std::optional<std::string> chosen = chosenItem();
+    const std::optional<int> row = chosen ? model_.rowOf(*chosen) : std::nullopt;
     if (row) {
         selectionModel()->setCurrentIndex(model_.index(*row), QItemSelectionModel::NoUpdate);
     } else {

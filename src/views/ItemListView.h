@@ -19,9 +19,10 @@ class MenuRow;
 // row's controls with Left/Right; Space presses the focused control. The current and
 // hovered rows are kept by identity across a reset.
 //
-// The current row is the highlighted one: there is one whenever the list has rows (the
-// first, unless the keys moved it), drawn highlighted while the list or the search
-// field that steers it has the keyboard.
+// The current row is the highlighted one: there is one whenever the list has rows,
+// drawn highlighted while the list or the search field that steers it has the keyboard.
+// Until the keys move it, it is the first row, whatever item a reset puts there; once
+// they moved it, it follows the item they chose.
 class ItemListView : public QListView {
     Q_OBJECT
 public:
@@ -45,7 +46,10 @@ public:
     // keyboard: the search field sets it while it steers the list.
     void setHighlightShown(bool shown);
     bool showsHighlight(int row) const;
+    // Puts the highlight back on the first row, which it keeps until the keys move it.
     void highlightFirstRow();
+    // The item the keys moved the highlight to; none while it stays on the first row.
+    std::optional<std::string> chosenItem() const;
 
     // Where a row's control is, in viewport coordinates.
     QRect controlRect(int row, RowControl control) const;
@@ -72,6 +76,8 @@ private:
     RowControl focusedControl_ = RowControl::open;
     std::optional<std::string> hoveredID_;
     std::optional<std::string> currentID_;
+    // The keys moved the highlight: it follows currentID_ across a reset.
+    bool keysMovedHighlight_ = false;
     std::optional<PressedControl> pressed_;
     bool highlightShown_ = false;
     // Turns the spinner of a moving row.

@@ -24,10 +24,12 @@ public:
         state.checked = toggle()->isChecked();
         return state;
     }
+    // A screen reader performs the first action as the default one: the click comes
+    // first, as on Qt's own buttons, and SetFocus after it.
     QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names;
         if (toggle()->isEnabled()) names << pressAction() << toggleAction();
-        return names;
+        return names << QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override {
         if (name == pressAction() || name == toggleAction()) {

@@ -46,20 +46,24 @@ SegmentedControl::SegmentedControl(int segments, QWidget* parent) : QWidget(pare
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    group_.setExclusive(false);
     for (int index = 0; index < segments; ++index) {
         auto* button = new Segment(this);
         layout->addWidget(button, 1);
-        group_.addButton(button, index);
+        segments_.push_back(button);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, index] { emit segmentRequested(index); });
     }
-    connect(&group_, &QButtonGroup::idClicked, this, &SegmentedControl::segmentRequested);
 }
 
-QAbstractButton* SegmentedControl::segment(int index) const { return group_.button(index); }
+QAbstractButton* SegmentedControl::segment(int index) const {
+    return index >= 0 && index < static_cast<int>(segments_.size())
+               ? segments_[static_cast<std::size_t>(index)]
+               : nullptr;
+}
 
 void SegmentedControl::setCurrent(int index) {
-    for (QAbstractButton* button : group_.buttons()) {
-        button->setChecked(group_.id(button) == index);
+    for (std::size_t at = 0; at < segments_.size(); ++at) {
+        segments_[at]->setChecked(static_cast<int>(at) == index);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QButtonGroup>
 #include <QWidget>
+
+#include <vector>
 
 class QAbstractButton;
 
@@ -10,6 +11,10 @@ namespace velomar {
 // Two or more exclusive segments in one rounded frame; each segment is a checkable
 // button of its own, so the keyboard and a screen reader reach every one. Choosing a
 // segment only asks for it (`segmentRequested`); setCurrent shows the choice.
+//
+// The segments are in no QButtonGroup: a group makes its buttons one Tab stop, taking
+// the focus policy from every segment but the focused one, and a screen reader could
+// then no longer focus the others.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QButtonGroup group_;
+    std::vector<QAbstractButton*> segments_;
 };
 
 }  // namespace velomar

@@ -293,6 +293,20 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertFalse(visible.getState().contains(pyatspi.STATE_CHECKED))
         self.assertTrue(hidden.getState().contains(pyatspi.STATE_CHECKED))
 
+    def test_a_segments_default_action_switches_the_list_and_either_takes_the_focus(self):
+        panel = self.openPanel()
+        hidden = self.waitFor(lambda: self.find(panel, "radio button", "Gizlenenler"),
+                              "the list switcher")
+        visible = self.find(panel, "radio button", "Görünenler")
+        # A screen reader's default action is the first one offered.
+        hidden.queryAction().doAction(0)
+        self.waitFor(lambda: self.find(panel, "list", "Gizlenenler"), "the hidden list")
+        # The checked segment, then the other one, as a screen reader moves its focus.
+        for segment in (hidden, visible):
+            self.assertTrue(segment.queryComponent().grabFocus(), segment.name)
+            self.waitFor(lambda segment=segment: segment.getState().contains(
+                pyatspi.STATE_FOCUSED), "the focus on " + segment.name)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velomar::test {
@@ -31,6 +33,18 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, which);
         settle();
+    }
+    // Return in the search field: the pid whose menu opens, 0.2 s after the panel closed.
+    std::optional<ProcessID> openedOnReturn() {
+        QTest::keyClick(&field(), Qt::Key_Return);
+        world->advance(std::chrono::milliseconds(200));
+        settle();
+        const std::optional<sim::OpenMenu> menu = world->desktop.openMenu();
+        return menu ? std::optional(menu->pid) : std::nullopt;
+    }
+    std::string highlightedApplication() const {
+        const QModelIndex current = list().currentIndex();
+        return current.isValid() ? list().listModel().item(current.row()).record.application : "";
     }
 };
 
@@ -92,6 +106,118 @@ TEST_F(KeyboardTest, ReturnOpensTheHighlightedRow) {
         ASSERT_TRUE(menu.has_value());
         EXPECT_EQ(menu->pid, 10000 + c.opened);
         view.reset();
+    }
+}
+
+// Until an arrow key moves it, the highlight is on the first row, whichever item a
+// reorder puts there; once the keys chose an item, the highlight follows that item.
+TEST_F(KeyboardTest, TheHighlightStaysOnTheFirstRowUntilTheKeysMoveIt) {
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        std::function<void()> reorder;
+        const char* highlighted;  // after the reorder, where Return opens; null: not shown yet
+        ProcessID opened;
+    };
+    // `caughtUp`: the list has shown the new order before Return.
+    const auto star = [this](const char* application, bool caughtUp = true) {
+        return [this, application, caughtUp] {
+            QAccessibleInterface* control = rowControl(application, starControl);
+            ASSERT_NE(control, nullptr);
+            control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            if (caughtUp) settle();
+        };
+    };
+    // "Alarm" sorts before every "App".
+    const auto arrives = [this] {
+        world->addApp(
+            R"({"pid":20000,"bundleIdentifier":"com.example.alarm","name":"Alarm","statusItems":[{"title":"Alarm"}]})");
+        model->refresh();
+        settle();
+    };
+    const Case cases[] = {
+        {"no key, the third row starred", {}, star("App 0002"), "App 0002", 10002},
+        {"no key, an item arrives on a rescan", {}, arrives, "Alarm", 20000},
+        {"no key, Return before the list shows the star",
+         {},
+         star("App 0002", false),
+         nullptr,
+         10002},
+        {"Down, the third row starred", {Qt::Key_Down}, star("App 0002"), "App 0001", 10001},
+        {"Down, Return before the list shows the star",
+         {Qt::Key_Down},
+         star("App 0002", false),
+         nullptr,
+         10001},
+        {"Down, an item arrives on a rescan", {Qt::Key_Down}, arrives, "App 0001", 10001},
+        {"Down and Up: the first item chosen",
+         {Qt::Key_Down, Qt::Key_Up},
+         star("App 0002"),
+         "App 0000",
+         10000},
+        {"Down, then the chosen item quits",
+         {Qt::Key_Down},
+         [this] {
+             world->desktop.quit(10001);
+             model->refresh();
+             settle();
+         },
+         "App 0000",
+         10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeView(manyApps(5));
+        view->focusSearchField();
+        settle();
+        for (Qt::Key k : c.keys) key(k);
+        c.reorder();
+        if (c.highlighted != nullptr) {
+            EXPECT_EQ(highlightedApplication(), c.highlighted);
+            EXPECT_TRUE(list().showsHighlight(list().currentIndex().row()));
+        }
+        EXPECT_EQ(openedOnReturn(), c.opened);
+        view.reset();
+    }
+}
+
+// The search field tells the model at once and the list catches up on a later turn:
+// Return in between opens the first row of the new query, not a row of the old list.
+TEST_F(KeyboardTest, ReturnRightAfterTypingOpensTheFirstRowOfTheNewQuery) {
+    struct Case {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        const char* typed;
+        ProcessID opened;
+    };
+    const Case cases[] = {
+        {"no key", {}, "App 0003", 10003},
+        {"the keys chose a row the new query drops", {Qt::Key_Down}, "App 0003", 10003},
+        {"the keys chose a row the new query keeps",
+         {Qt::Key_Down, Qt::Key_Down},
+         "App 000",
+         10000},
+        {"a query that lists nothing", {}, "zzz", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeView(manyApps(5));
+        view->focusSearchField();
+        settle();
+        for (Qt::Key k : c.keys) key(k);
+        const int syncs = view->syncCount();
+        QTest::keyClicks(&field(), c.typed);
+        ASSERT_EQ(model->query(), c.typed);
+        ASSERT_EQ(view->syncCount(), syncs) << "the list has not caught up yet";
+        const std::optional<ProcessID> opened = openedOnReturn();
+        if (c.opened == 0) {
+            EXPECT_EQ(opened, std::nullopt);
+            EXPECT_EQ(dismissals, 0);
+        } else {
+            EXPECT_EQ(opened, c.opened);
+        }
+        view.reset();
+        dismissals = 0;
     }
 }
 

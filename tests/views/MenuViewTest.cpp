@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace velomar::test {
 namespace {
 
@@ -193,6 +195,62 @@ TEST_F(MenuViewTest, ListSwitcherSetsHiddenOnlyByClickAndByAScreenReadersToggle)
         EXPECT_FALSE(checked("Gizlenenler"));
         EXPECT_NE(row("Clock"), nullptr);
         view.reset();
+    }
+}
+
+// A screen reader performs an element's first action as its default: on a segment that
+// switches the list, as a button's press does. It can focus an element only through a
+// SetFocus the element offers: each segment offers it and takes the focus, whichever one
+// is checked or had the keyboard before, as Tab reaches each of them.
+TEST_F(MenuViewTest, SegmentsSwitchByTheirDefaultActionAndEachTakesTheFocus) {
+    makeView(withHiddenRadio);
+    view->focusSearchField();
+    settle();
+    const auto perform = [this](const char* segment, const QString& action) {
+        QAccessibleInterface* found = get(segment, QAccessible::RadioButton);
+        ASSERT_NE(found, nullptr);
+        QAccessibleActionInterface* actions = found->actionInterface();
+        const QStringList offered = actions->actionNames();
+        ASSERT_FALSE(offered.isEmpty());
+        if (action.isEmpty()) {
+            EXPECT_EQ(offered.first().toStdString(),
+                      QAccessibleActionInterface::pressAction().toStdString());
+            actions->doAction(offered.first());
+        } else {
+            ASSERT_TRUE(offered.contains(action)) << offered.join(", ").toStdString();
+            actions->doAction(action);
+        }
+        settle();
+    };
+    const QString setFocus = QAccessibleActionInterface::setFocusAction();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool hiddenOnly;
+        const char* focused;
+    };
+    const auto tab = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    };
+    const Step steps[] = {
+        {"default action on the unchecked segment", [&] { perform("Gizlenenler", {}); }, true,
+         "searchField"},
+        {"Tab to the unchecked segment", tab, true, "visibleSegment"},
+        {"Tab on to the checked one", tab, true, "hiddenSegment"},
+        {"SetFocus on the unchecked segment", [&] { perform("Görünenler", setFocus); }, true,
+         "visibleSegment"},
+        {"default action on the focused segment", [&] { perform("Görünenler", {}); }, false,
+         "visibleSegment"},
+        {"SetFocus on the unchecked segment", [&] { perform("Gizlenenler", setFocus); }, false,
+         "hiddenSegment"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(model->hiddenOnly(), step.hiddenOnly);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), step.focused);
     }
 }
 
