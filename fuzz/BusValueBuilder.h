@@ -9,104 +9,155 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velomar::fuzzing {
 
 // Turns arbitrary bytes into an arbitrary value as another process on the bus could send
 // it (the shape BusValueReader gives Qt's answers): numbers, texts, object paths, bytes,
-// lists and dictionaries, nested. Deterministic and total: running out of bytes reads as
-// zeros, which close every container. Nesting stops at `maxDepth`, past the layout's own
-// bound so that inputs reach it. The whole value holds at most `maxValues` values, runs of
-// copies counted, so that a short input cannot ask for more memory than a bus message
-// could carry.
+// lists and dictionaries, nested. Deterministic and total.
 //
-// One tag byte picks the kind of each value:
-//   0 empty   1 bool   2 small int (signed byte)   3 int64 (8 bytes)   4 double (byte)
-//   5 text (length byte mod 24, then bytes)   6 object path (as text)
-//   7 bytes (length: two bytes, at most 4096; filled from one byte)
-//   8 list (count byte mod 8; with the top bit, a run of up to 2,048 copies of one element)
-//   9 dictionary (count byte mod 8; keys: a byte naming one of `keys`, else a text)
+// Every value is paid for with input, so that the value grows with the input and never
+// faster: each value takes at least one byte (a leaf menu entry, the densest, makes four
+// values of one byte), texts and byte arrays are copied out of the input rather than
+// filled, and a list or dictionary ends at its end tag or where the input ends. An input
+// then costs what its length costs, and memory stays flat over millions of inputs.
+// Nesting stops at `maxDepth`, the deepest a bus message may nest, which lies past the
+// layout's own bound (two levels per menu entry) so that inputs reach it.
 class BusValueBuilder {
 public:
-    static constexpr int maxDepth = 40;
-    static constexpr std::size_t maxValues = 1 << 16;
+    // One tag byte starts each value: the tag modulo `kinds` picks the kind, the tag divided
+    // by `kinds` is a small number (up to 21) that some kinds use. A length is one byte
+    // under 0x80, else two (15 bits).
+    enum Kind {
+        end,         // closes the list or dictionary it is in; elsewhere the empty value
+        boolean,     // the small number's low bit
+        smallInt,    // the next byte, signed
+        int64,       // the next 8 bytes, little-endian
+        real,        // the next byte, signed
+        text,        // a length, then that many bytes of input (fewer where the input ends)
+        objectPath,  // as a text
+        bytes,       // as a text
+        list,        // values up to an end tag
+        // Entries up to a key byte of 0. A key byte from 1 to `keys.size()` names one of
+        // `keys`, a higher one is the length of a text key that follows; then the value.
+        dictionary,
+        // (id, properties, children): the next byte as the id, signed, then a dictionary's
+        // entries and a list's values.
+        menuEntry,
+        // The small number as the id, no properties and no children, so that a few
+        // thousand bytes reach the layout's bound on entries.
+        leafMenuEntry,
+    };
+    static constexpr int kinds = leafMenuEntry + 1;
+    static constexpr int maxDepth = 64;
+    // Properties of an item, then of a menu entry, so that inputs reach past the lookups.
     static constexpr std::array<std::string_view, 20> keys{
-        "Id",    "Title",   "Status",   "IconName",   "IconPixmap", "ToolTip",    "Menu",
-        "ItemIsMenu", "IconThemePath", "Category", "label", "type", "enabled", "visible",
-        "toggle-type", "toggle-state", "children-display", "icon-name", "icon-data", "separator"};
+        // clang-format off
+        "Id", "Title", "Status", "IconName", "IconPixmap", "ToolTip", "Menu", "ItemIsMenu",
+        "IconThemePath", "Category",
+        "label", "type", "enabled", "visible", "toggle-type", "toggle-state", "children-display",
+        "icon-name", "icon-data", "separator",
+        // clang-format on
+    };
 
     explicit BusValueBuilder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    BusValue build() { return value(0); }
+    BusValue build() { return atEnd() ? BusValue{} : value(byte(), 0); }
 
 private:
-    std::uint8_t byte() { return at_ < bytes_.size() ? bytes_[at_++] : 0; }
-    std::string text() {
-        std::string s(byte() % 24, '\0');
-        for (char& c : s) c = static_cast<char>(byte());
-        return s;
+    bool atEnd() const { return at_ == bytes_.size(); }
+    std::uint8_t byte() { return atEnd() ? 0 : bytes_[at_++]; }
+    std::span<const std::uint8_t> take(std::size_t wanted) {
+        const std::size_t size = std::min(wanted, bytes_.size() - at_);
+        const auto taken = bytes_.subspan(at_, size);
+        at_ += size;
+        return taken;
+    }
+    std::size_t length() {
+        const std::uint8_t first = byte();
+        return first < 0x80 ? first : std::size_t{first & 0x7fu} << 8 | byte();
+    }
+    std::string textOf(std::size_t size) {
+        const auto taken = take(size);
+        return {taken.begin(), taken.end()};
     }
 
-    BusValue value(int depth) {
-        if (values_ >= maxValues) return {};
-        ++values_;
-        const bool nested = depth < maxDepth;
-        switch (byte() % 10) {
-            case 0:
+    BusValue value(std::uint8_t tag, int depth) {
+        const int small = tag / kinds;
+        switch (static_cast<Kind>(tag % kinds)) {
+            case end:
                 return {};
-            case 1:
-                return static_cast<bool>(byte() & 1);
-            case 2:
+            case boolean:
+                return static_cast<bool>(small & 1);
+            case smallInt:
                 return std::int64_t{static_cast<std::int8_t>(byte())};
-            case 3: {
+            case int64: {
                 std::uint64_t w = 0;
                 for (int i = 0; i < 8; ++i) w |= std::uint64_t{byte()} << (8 * i);
                 return static_cast<std::int64_t>(w);
             }
-            case 4:
+            case real:
                 return static_cast<double>(static_cast<std::int8_t>(byte()));
-            case 5:
-                return text();
-            case 6:
-                return BusValue::ObjectPath{text()};
-            case 7: {
-                const std::size_t size = (std::size_t{byte()} << 8 | byte()) % 4097;
-                values_ += size / 32;  // bytes weigh by their number
-                return BusValue::Bytes(size, byte());
+            case text:
+                return textOf(length());
+            case objectPath:
+                return BusValue::ObjectPath{textOf(length())};
+            case bytes: {
+                const auto taken = take(length());
+                return BusValue::Bytes(taken.begin(), taken.end());
             }
-            case 8: {
-                BusList list;
-                if (!nested) return list;
-                const std::uint8_t count = byte();
-                if (count & 0x80) {
-                    const std::size_t wanted = (static_cast<std::size_t>(count & 0x7f) + 1) * 16;
-                    const std::size_t before = values_;
-                    BusValue element = value(depth + 1);
-                    const std::size_t weight = std::max<std::size_t>(values_ - before, 1);
-                    const std::size_t room = (maxValues - std::min(values_, maxValues)) / weight;
-                    const std::size_t copies = std::min(wanted, room + 1);
-                    values_ += (copies - 1) * weight;
-                    list.assign(copies, element);
-                } else {
-                    for (int i = 0; i < count % 8; ++i) list.push_back(value(depth + 1));
-                }
-                return list;
+            case list:
+                return listBody(depth);
+            case dictionary:
+                return dictionaryBody(depth);
+            case menuEntry: {
+                const auto id = static_cast<std::int8_t>(byte());
+                BusDictionary properties = dictionaryBody(depth + 1);
+                return entry(id, std::move(properties), listBody(depth + 1), depth);
             }
-            default: {
-                BusDictionary dictionary;
-                const int count = nested ? byte() % 8 : 0;
-                for (int i = 0; i < count; ++i) {
-                    const std::uint8_t k = byte();
-                    std::string key = k < keys.size() ? std::string(keys[k]) : text();
-                    dictionary.emplace_back(std::move(key), value(depth + 1));
-                }
-                return dictionary;
-            }
+            case leafMenuEntry:
+                return entry(small, {}, {}, depth);
         }
+        return {};
+    }
+
+    // An entry as a layout has it, (ia{sv}av); built in place, as initializer lists copy.
+    static BusList entry(int id, BusDictionary properties, BusList children, int depth) {
+        BusList fields;
+        if (depth >= maxDepth) return fields;
+        fields.reserve(3);
+        fields.emplace_back(std::int64_t{id});
+        fields.emplace_back(std::move(properties));
+        fields.emplace_back(std::move(children));
+        return fields;
+    }
+
+    // The values of a list at `depth`, up to an end tag.
+    BusList listBody(int depth) {
+        BusList values;
+        if (depth >= maxDepth) return values;
+        while (!atEnd()) {
+            const std::uint8_t tag = byte();
+            if (tag % kinds == end) break;
+            values.push_back(value(tag, depth + 1));
+        }
+        return values;
+    }
+
+    BusDictionary dictionaryBody(int depth) {
+        BusDictionary entries;
+        if (depth >= maxDepth) return entries;
+        while (!atEnd()) {
+            const std::uint8_t k = byte();
+            if (k == 0) break;
+            std::string key = k <= keys.size() ? std::string(keys[k - 1]) : textOf(k - keys.size());
+            entries.emplace_back(std::move(key), atEnd() ? BusValue{} : value(byte(), depth + 1));
+        }
+        return entries;
     }
 
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
-    std::size_t values_ = 0;
 };
 
 }  // namespace velomar::fuzzing

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace velomar::fuzzing {
@@ -30,7 +32,14 @@ void checkEntry(const MenuEntry& entry, std::vector<std::int32_t>& path, std::si
 
 void fuzzTrayDecode(std::string_view bytes) {
     const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    const BusValue value = BusValueBuilder(data).build();
+    // The value is built in place inside a (revision, layout) answer, so that it is
+    // decoded as the whole answer too without a copy.
+    BusValue answer = BusList{};
+    auto& fields = std::get<BusList>(answer.storage);
+    fields.reserve(2);
+    fields.emplace_back(std::int64_t{1});
+    fields.emplace_back(BusValueBuilder(data).build());
+    const BusValue& value = fields.back();
 
     const ItemProperties item = ItemProperties::decode(value);
     for (const std::string* text : {&item.id, &item.title, &item.status, &item.toolTipTitle,
@@ -38,23 +47,20 @@ void fuzzTrayDecode(std::string_view bytes) {
         VELOMAR_FUZZ_CHECK(text->size() <= ItemProperties::maxText);
     VELOMAR_FUZZ_CHECK(item.iconPixmaps.size() <= IconPixmaps::maxCount);
     for (const IconPixmap& pixmap : item.iconPixmaps)
-        VELOMAR_FUZZ_CHECK(pixmap.argb.size() == static_cast<std::size_t>(pixmap.width) * pixmap.height);
+        VELOMAR_FUZZ_CHECK(pixmap.argb.size() ==
+                           static_cast<std::size_t>(pixmap.width) * pixmap.height);
     if (item.menu) VELOMAR_FUZZ_CHECK(item.menu->front() == '/');
 
-    // The same value as a layout, as the whole answer and as a submenu fetched below two
-    // ancestors.
-    for (const std::vector<std::int32_t>& ancestors : {std::vector<std::int32_t>{}, {0, 1}}) {
-        if (auto layout = MenuLayout::decode(BusValue(BusList{std::int64_t{1}, value}), ancestors)) {
-            std::vector<std::int32_t> path = ancestors;
-            std::size_t count = 0;
-            checkEntry(layout->root, path, count);
-            VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
-        }
-        if (auto layout = MenuLayout::decode(value, ancestors)) {
-            std::vector<std::int32_t> path = ancestors;
-            std::size_t count = 0;
-            checkEntry(layout->root, path, count);
-            VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
+    // The value as a layout: as the root entry of an answer and as the whole answer, each
+    // for the top of a menu and for a submenu fetched below two ancestors.
+    for (const BusValue* reply : {&std::as_const(answer), &value}) {
+        for (const std::vector<std::int32_t>& ancestors : {std::vector<std::int32_t>{}, {0, 1}}) {
+            if (auto layout = MenuLayout::decode(*reply, ancestors)) {
+                std::vector<std::int32_t> path = ancestors;
+                std::size_t count = 0;
+                checkEntry(layout->root, path, count);
+                VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
+            }
         }
     }
 
