@@ -2,10 +2,13 @@
 #include "targets/FuzzTargets.h"
 #include "tray/ItemAddress.h"
 #include "tray/ItemProperties.h"
+#include "tray/LaunchedProgram.h"
 #include "tray/MenuLayout.h"
+#include "tray/WatcherList.h"
 
 #include <algorithm>
 #include <span>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -62,6 +65,26 @@ void fuzzTrayDecode(std::string_view bytes) {
                 VELOMAR_FUZZ_CHECK(count <= MenuLayout::maxEntries);
             }
         }
+    }
+
+    // The value as another watcher's properties: only valid entries and paths, bounded.
+    const WatcherList list = WatcherList::decode(value);
+    VELOMAR_FUZZ_CHECK(list.entries.size() <= WatcherList::maxEntries);
+    VELOMAR_FUZZ_CHECK(list.paths.size() <= WatcherList::maxEntries);
+    for (const auto& [service, path] : list.paths)
+        VELOMAR_FUZZ_CHECK(BusNames::validBusName(service) && BusNames::validObjectPath(path));
+
+    // The bytes as a process's command line (NUL-separated, as /proc gives it): a program
+    // it names is a file name, never an interpreter.
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start <= bytes.size() && words.size() < 64;) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        words.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    if (auto program = launchedProgram(words)) {
+        VELOMAR_FUZZ_CHECK(!program->empty() && program->find('/') == std::string::npos);
+        VELOMAR_FUZZ_CHECK(!isInterpreter(*program));
     }
 
     // The bytes as a watcher entry: what is accepted reads back the same.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace velomar {
 
@@ -28,9 +29,14 @@ struct MenuBarItem {
     // own icon in a tray; absent draws the placeholder tile.
     std::optional<Image> icon;
     std::shared_ptr<const MenuBarItemHandle> handle;
+    // Why this one item cannot be hidden or shown from here where others can (Turkish
+    // source text), e.g. its application keeps it out of the tray itself; absent
+    // otherwise.
+    std::optional<std::string> hidingUnavailable;
 
     friend bool operator==(const MenuBarItem& a, const MenuBarItem& b) {
-        if (a.record != b.record || a.icon != b.icon) return false;
+        if (a.record != b.record || a.icon != b.icon || a.hidingUnavailable != b.hidingUnavailable)
+            return false;
         if (a.handle == b.handle) return true;
         return a.handle != nullptr && b.handle != nullptr && a.handle->sameAs(*b.handle);
     }

@@ -218,6 +218,11 @@ void MenuModel::open(const MenuBarItem& item) {
 
 void MenuModel::toggleVisibility(const MenuBarItem& item) {
     if (!trusted_ || scanning_ || movingID_ || !changeVisibility) return;
+    // Its backend cannot move this one: said, not pretended.
+    if (item.hidingUnavailable) {
+        set(error_, item.hidingUnavailable);
+        return;
+    }
     const std::string id = item.record.id;
     const bool wasHidden = hiddenIDs_.contains(id);
     const bool hide = !wasHidden;

@@ -146,7 +146,9 @@ public:
     // Closes the panel and opens the item's menu once the menu bar's open delay has
     // passed.
     void open(const MenuBarItem& item);
-    // Hides a shown item or shows a hidden one through changeVisibility.
+    // Hides a shown item or shows a hidden one through changeVisibility. An item its
+    // backend cannot move (MenuBarItem::hidingUnavailable) is not tried: its reason
+    // becomes the error.
     void toggleVisibility(const MenuBarItem& item);
     // Adds the identity to the favourites or removes it, and saves them.
     void favorite(const std::string& id);

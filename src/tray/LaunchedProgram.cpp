@@ -80,6 +80,12 @@ std::string className(std::string_view name) {
     return std::string(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
+// What names a program: a file name that is not empty.
+std::optional<std::string> named(std::string name) {
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
 std::vector<std::string> splitWords(std::string_view text) {
     std::vector<std::string> words;
     std::istringstream in{std::string(text)};
@@ -128,10 +134,7 @@ std::optional<std::string> launchedProgram(std::span<const std::string> words) {
             continue;
         }
         const Interpreter* interpreter = interpreterOf(program);
-        if (!interpreter && !isShell(program)) {
-            if (program.empty()) return std::nullopt;
-            return program;
-        }
+        if (!interpreter && !isShell(program)) return named(program);
         for (; i < words.size(); ++i) {
             const std::string_view word = words[i];
             if (word == "--") {
@@ -147,13 +150,13 @@ std::optional<std::string> launchedProgram(std::span<const std::string> words) {
             if (among(word, interpreter->inlineCode)) return std::nullopt;
             if (among(word, interpreter->runs)) {
                 if (i + 1 >= words.size()) return std::nullopt;
-                return interpreter->family == "java" && word != "-jar" ? className(words[i + 1])
-                                                                         : lastPathPart(words[i + 1]);
+                const std::string runs = lastPathPart(words[i + 1]);
+                return named(interpreter->family == "java" && word != "-jar" ? className(runs) : runs);
             }
             if (among(word, interpreter->withValue)) ++i;
         }
         if (i >= words.size()) return std::nullopt;
-        if (interpreter && interpreter->family == "java") return className(words[i]);
+        if (interpreter && interpreter->family == "java") return named(className(lastPathPart(words[i])));
         // The script may itself be a launcher ("sh /usr/bin/env python3 …" is rare, but
         // "python3 /usr/bin/env" is not a program's name either).
         words = words.subspan(i);

@@ -45,7 +45,7 @@ public:
     static constexpr int maxItemsPerConnection = 64;
     static constexpr int maxItems = 1024;
     static constexpr int maxHosts = 64;
-    static constexpr int announceWaitMs = 1500;
+    static constexpr int announceWaitMs = 5000;
 
     explicit StatusNotifierWatcher(QDBusConnection connection, QObject* parent = nullptr);
     ~StatusNotifierWatcher() override;

@@ -116,7 +116,11 @@ std::vector<TrayMenuBar::Listed> TrayMenuBar::listed() {
         item.record.id = ids[i];
         item.record.application = TrayNaming::application(source.owner, *source.properties);
         item.record.title = TrayNaming::title(*source.properties);
-        item.record.possiblyHidden = canHide && hidden_.contains(ids[i]);
+        // What the user hid, and what its application says needs no place in a tray now.
+        const bool hiddenByUser = canHide && hidden_.contains(ids[i]);
+        const bool passive = source.properties->status == "Passive";
+        item.record.possiblyHidden = hiddenByUser || passive;
+        if (passive && !hiddenByUser) item.hidingUnavailable = std::string(TrayMessages::passiveItem);
         // Decoded again only when the item answered something new: the picture keeps its
         // pixels, and every row and comparison of an unchanged item stays cheap.
         auto cached = rowIcons_.find(source.entry);

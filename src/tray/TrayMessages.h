@@ -9,6 +9,10 @@ namespace velomar::TrayMessages {
 // No watcher of ours and no desktop interface to hide an item through.
 inline constexpr std::string_view hidingUnavailable =
     "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.";
+// A Passive item, which trays leave out on its application's word; Velomar lists it
+// with the hidden ones and cannot show it.
+inline constexpr std::string_view passiveItem =
+    "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.";
 // A hide or show while another one is under way.
 inline constexpr std::string_view hidingBusy = "Başka bir gizleme işlemi sürüyor.";
 // The item left the tray before it could be hidden or shown.

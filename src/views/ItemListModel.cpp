@@ -49,8 +49,10 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
 RowValues ItemListModel::row(int index) const {
     const MenuBarItem& shown = item(index);
     const std::string& id = shown.record.id;
+    const std::string_view hidingUnavailable =
+        shown.hidingUnavailable ? std::string_view(*shown.hidingUnavailable) : hidingUnavailable_;
     return RowValues{shown, favorites_.contains(id), hiddenIDs_.contains(id),
-                     moving_ && *moving_ == id, hidingUnavailable_};
+                     moving_ && *moving_ == id, hidingUnavailable};
 }
 
 std::optional<int> ItemListModel::rowOf(std::string_view id) const {

@@ -85,7 +85,7 @@ bool MenuRow::enabled(const ItemListModel& model, int row, RowControl control) {
     if (control == RowControl::favorite) return true;  // never disabled
     if (model.visibilityDisabled()) return false;
     if (control != RowControl::visibility) return true;
-    return model.hidingUnavailable().empty() && model.movingRow() != row;
+    return model.row(row).hidingUnavailable.empty() && model.movingRow() != row;
 }
 
 QString MenuRow::accessibleName(const RowValues& row, RowControl control, AppLanguage language) {

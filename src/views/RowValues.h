@@ -15,7 +15,8 @@ struct RowValues {
     bool hidden = false;
     // This item's icon is being moved right now.
     bool moving = false;
-    // Why no item can be hidden or shown here (Turkish source text); empty where they can.
+    // Why this item cannot be hidden or shown here (Turkish source text): the item's own
+    // reason, else the menu bar's for every item; empty where it can.
     std::string_view hidingUnavailable;
 };
 

@@ -175,6 +175,17 @@ TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover
         EXPECT_EQ(m.actionRevision(), revision);
         EXPECT_EQ(m.lastAction(), lastAction);
     }
+
+    // An item its backend cannot move is not tried, and its reason is what the user reads.
+    MenuModel& m = scannedModel();
+    holdMoves();
+    moves.clear();
+    MenuBarItem kept = item(clockID);
+    kept.hidingUnavailable = "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.";
+    m.toggleVisibility(kept);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_FALSE(m.movingID());
+    EXPECT_EQ(m.error(), kept.hidingUnavailable);
 }
 
 TEST_F(ItemActionsTest, VisibleListsFavouritesFirstAndFollowsTheSwitcher) {

@@ -50,7 +50,7 @@ protected:
         menuBar = std::make_unique<MacMenuBar>(world->platform, *storage);
         MenuBar* seam = menuBar.get();
         if (hidingUnavailable) {
-            unhiding = std::make_unique<UnhidingMenuBar>(*menuBar, *hidingUnavailable);
+            unhiding = std::make_unique<UnhidingMenuBar>(*menuBar, *hidingUnavailable, hidingUnavailableFor);
             seam = unhiding.get();
         }
         model = std::make_unique<MenuModel>(world->platform, *seam, *storage, persistence,
@@ -110,6 +110,8 @@ protected:
     std::unique_ptr<MacMenuBar> menuBar;
     // Set before makeModel: the model sees a menu bar that cannot hide items, for this reason.
     std::optional<std::string> hidingUnavailable;
+    // With hidingUnavailable: only this application's items cannot be hidden.
+    std::optional<std::string> hidingUnavailableFor;
     std::unique_ptr<UnhidingMenuBar> unhiding;
     std::unique_ptr<MenuModel> model;
 };

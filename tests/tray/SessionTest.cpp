@@ -97,6 +97,34 @@ TEST_F(SessionTest, UnderAnotherWatcherItListsButCannotHide) {
     EXPECT_TRUE(answer.arguments().front().value<QDBusVariant>().variant().toBool());
 }
 
+// Trays leave out an item whose application calls it Passive: Velomar lists it with the
+// hidden ones, and its eye says why it cannot show it, under any watcher.
+TEST_F(SessionTest, APassiveItemIsListedWithTheHiddenOnesAndItsEyeSaysWhy) {
+    for (const bool ownWatcher : {true, false}) {
+        SCOPED_TRACE(ownWatcher ? "our watcher" : "another watcher");
+        ChildProcess* foreign = ownWatcher ? nullptr : &startClient("watcher", {"status-notifier-watcher"});
+        if (foreign) {
+            ASSERT_TRUE(waitUntil([&] {
+                return connection().interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+            }));
+        }
+        startWorld();
+        ChildProcess& passive = startBusItem("passive", "resting");
+        ChildProcess& active = startBusItem("plain", "awake");
+        const auto resting = waitForTitle("Title of resting");
+        const auto awake = waitForTitle("Title of awake");
+        ASSERT_TRUE(resting && awake);
+        EXPECT_TRUE(resting->record.possiblyHidden);
+        EXPECT_EQ(resting->hidingUnavailable, std::string(TrayMessages::passiveItem));
+        EXPECT_FALSE(awake->record.possiblyHidden);
+        EXPECT_EQ(awake->hidingUnavailable, std::nullopt);
+        stopWorld();
+        passive.stop();
+        active.stop();
+        if (foreign) foreign->stop();
+    }
+}
+
 TEST_F(SessionTest, OurWatcherGivesItsNameBackWhenVelomarStops) {
     startWorld();
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");

@@ -354,42 +354,58 @@ TEST_F(ItemListTest, AMovingRowsSlotOffersNoTooltip) {
 }
 
 // On a desktop that lets no other program hide its tray icons, every row's eye is
-// unavailable and says why, in either language; the other controls still work.
-TEST_F(ItemListTest, WhereNothingCanBeHiddenEveryEyeIsUnavailableAndSaysWhy) {
-    hidingUnavailable = "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.";
-    makeView();
+// unavailable and says why, in either language; the other controls still work. An item
+// whose application keeps it out of the tray has its own reason, on its own eye.
+TEST_F(ItemListTest, AnEyeThatCannotHideIsUnavailableAndSaysWhy) {
     const struct {
-        AppLanguage language;
-        QString reason;
-    } cases[] = {
-        {AppLanguage::turkish(),
-         "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor."},
-        {AppLanguage::english(), "This desktop does not let other programs hide tray icons."},
+        const char* what;
+        std::optional<std::string> onlyApplication;
+        const char* turkish;
+        const char* english;
+    } setups[] = {
+        {"the desktop allows no hiding", std::nullopt,
+         "Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.",
+         "This desktop does not let other programs hide tray icons."},
+        {"one item's application keeps it out of the tray", "Clock",
+         "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.",
+         "Its app marks this icon as passive for now; trays leave it out."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.language.rawValue()));
-        model->setLanguage(c.language);
-        settle();
-        for (const char* application : {"Clock", "Wi-Fi"}) {
-            QAccessibleInterface* eye = rowControl(application, eyeControl);
-            ASSERT_NE(eye, nullptr);
-            EXPECT_TRUE(eye->state().disabled);
-            EXPECT_FALSE(eye->state().focusable);
-            EXPECT_EQ(eye->text(QAccessible::Description), c.reason);
-            EXPECT_EQ(eye->text(QAccessible::Value), "");
-            EXPECT_FALSE(rowControl(application, openControl)->state().disabled);
-            EXPECT_FALSE(rowControl(application, starControl)->state().disabled);
+    for (const auto& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        hidingUnavailable = setup.turkish;
+        hidingUnavailableFor = setup.onlyApplication;
+        makeView();
+        const std::vector<const char*> unavailable =
+            setup.onlyApplication ? std::vector<const char*>{"Clock"} : std::vector<const char*>{"Clock", "Wi-Fi"};
+        for (AppLanguage language : {AppLanguage::turkish(), AppLanguage::english()}) {
+            SCOPED_TRACE(std::string(language.rawValue()));
+            const QString reason = QString::fromUtf8(language == AppLanguage::turkish() ? setup.turkish : setup.english);
+            model->setLanguage(language);
+            settle();
+            for (const char* application : unavailable) {
+                QAccessibleInterface* eye = rowControl(application, eyeControl);
+                ASSERT_NE(eye, nullptr);
+                EXPECT_TRUE(eye->state().disabled);
+                EXPECT_FALSE(eye->state().focusable);
+                EXPECT_EQ(eye->text(QAccessible::Description), reason);
+                EXPECT_EQ(eye->text(QAccessible::Value), "");
+                EXPECT_FALSE(rowControl(application, openControl)->state().disabled);
+                EXPECT_FALSE(rowControl(application, starControl)->state().disabled);
+            }
+            const std::string firstID = setup.onlyApplication ? clockID : wifiID;
+            EXPECT_EQ(toolTipAt(*list().viewport(), at(firstID, RowControl::visibility)), reason);
+            QToolTip::hideText();
+            if (setup.onlyApplication) {
+                EXPECT_FALSE(rowControl("Wi-Fi", eyeControl)->state().disabled);
+            }
         }
-        EXPECT_EQ(toolTipAt(*list().viewport(), at(wifiID, RowControl::visibility)), c.reason);
-        QToolTip::hideText();
+        click(rowControl("Clock", eyeControl));
+        rowControl("Clock", eyeControl)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        settle();
+        EXPECT_FALSE(model->movingID().has_value());
+        EXPECT_FALSE(model->isHidden(item(clockID)));
     }
-    click(rowControl("Clock", eyeControl));
-    rowControl("Clock", eyeControl)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
-    settle();
-    EXPECT_FALSE(model->movingID().has_value());
-    EXPECT_FALSE(model->isHidden(item(clockID)));
-    EXPECT_FALSE(model->error().has_value()) << "nothing was asked of the menu bar";
 }
 
 TEST_F(ItemListTest, ANewQueryTellsAScreenReaderWhichRowsNowShow) {
