@@ -71,8 +71,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     if (hooks.started) hooks.started();
     QApplication::setApplicationName("velomar");
     // The desktop entry's name: Wayland compositors match windows to it by application id.
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(velomarBundleIdentifier.data(),
-                                                          velomarBundleIdentifier.size()));
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(velomarBundleIdentifier.data(), velomarBundleIdentifier.size()));
     // On Wayland a popup needs a window of ours to belong to, and the panel has none: it
     // is a window of its own there, and items' menus are popups of it.
     const PopoverWindow::Kind panelKind =

@@ -186,10 +186,11 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
                                 ? QString::fromStdString(source->address.service)
                                 : source->connection;
     if (source->properties->menu) {
-        TrayMenuSession::open(session_.connection(), service,
-                              QString::fromStdString(*source->properties->menu), at, openTimeoutMs,
-                              [finish](std::optional<std::string> message) { (*finish)(std::move(message)); },
-                              std::move(owner));
+        TrayMenuSession::open(
+            session_.connection(), service, QString::fromStdString(*source->properties->menu), at,
+            openTimeoutMs,
+            [finish](std::optional<std::string> message) { (*finish)(std::move(message)); },
+            std::move(owner));
         return;
     }
     openWithoutMenu(*source, source->properties->itemIsMenu, at, finish);

@@ -21,9 +21,9 @@ QPointer<TrayMenuSession> currentSession;
 
 void TrayMenuSession::open(QDBusConnection connection, QString service, QString menuPath,
                            QPoint anchor, int timeoutMs, Done done, MenuOwner owner) {
-    auto* session = new TrayMenuSession(std::move(connection), std::move(service),
-                                        std::move(menuPath), anchor, timeoutMs, std::move(done),
-                                        std::move(owner));
+    auto* session =
+        new TrayMenuSession(std::move(connection), std::move(service), std::move(menuPath), anchor,
+                            timeoutMs, std::move(done), std::move(owner));
     session->start();
 }
 

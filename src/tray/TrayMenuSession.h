@@ -20,8 +20,8 @@ namespace velomar {
 
 // One open of an item's com.canonical.dbusmenu: AboutToShow and GetLayout sent together,
 // the answer drawn as a QMenu at `anchor`, a popup of `owner`'s window when it has one
-// (and not at all once that window is no longer shown); a chosen entry goes back as Event "clicked",
-// and LayoutUpdated or ItemsPropertiesUpdated while the menu is open redraws it. A
+// (and not at all once that window is no longer shown); a chosen entry goes back as Event
+// "clicked", and LayoutUpdated or ItemsPropertiesUpdated while the menu is open redraws it. A
 // submenu the layout left empty is asked for when it is about to open.
 //
 // `done` runs once: absent when the menu is on screen, a message when the item did not
