@@ -58,7 +58,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
     };
     model_->dismiss = [weak] {
-        if (AppDelegate* self = lock(weak)) self->popover_->performClose();
+        AppDelegate* self = lock(weak);
+        if (self != nullptr && !self->popover_->holdsItemMenus()) self->popover_->performClose();
     };
     model_->changeVisibility = [weak](const MenuBarItem& item, bool hide,
                                       MenuModel::VisibilityCompletion done) {

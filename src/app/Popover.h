@@ -42,6 +42,10 @@ public:
     // Closes it as if the user had; the delegate hears of it. Nothing happens when
     // it is not shown.
     virtual void performClose() = 0;
+    // Whether an item's menu opens over the popover, as a popup of it (where a menu
+    // must belong to a window of the application's): the popover then stays shown
+    // when an item is opened. Otherwise it closes first, so as not to cover the menu.
+    virtual bool holdsItemMenus() const { return false; }
 };
 
 }  // namespace velomar

@@ -58,7 +58,8 @@ public:
     // the menu that opens.
     virtual Duration openDelay() const = 0;
     // Opens the item's menu once openDelay() has passed; the caller has just closed the
-    // panel. `done` runs once, on the main thread, unless the backend goes first.
+    // panel, unless the menu opens over it. `done` runs once, on the main thread, unless
+    // the backend goes first.
     virtual void open(const MenuBarItem& item, OpenCompletion done) = 0;
 
     // --- Hiding -------------------------------------------------------------------------

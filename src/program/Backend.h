@@ -4,10 +4,14 @@
 #include "platform/Platform.h"
 #include "platform/StatusBar.h"
 
+#include <QPoint>
 #include <QRect>
+
+class QWidget;
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace velomar {
 
@@ -39,6 +43,13 @@ public:
     // Velomar's own status item's button, once launched (null: none). Where a
     // backend opens other items' menus itself, it opens them there.
     virtual void setOwnButton(const StatusBarButton* /*button*/) {}
+    // Where an item's menu must be a popup of one of Velomar's own windows (Wayland):
+    // `window`, over which the menu of the item with a given id opens at
+    // `placeOf(window, id)`, in global pixels. True when this backend opens items' menus
+    // itself and will open them there; false when its menus are not Qt's to place, and the
+    // window does not hold them.
+    using MenuPlacer = std::function<QPoint(const QWidget& window, const std::string& itemID)>;
+    virtual bool holdMenusIn(QWidget& /*window*/, MenuPlacer /*placeOf*/) { return false; }
 };
 
 }  // namespace velomar

@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <filesystem>
@@ -89,6 +90,14 @@ void SessionTrayBackend::setOwnButton(const StatusBarButton* button) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->availableGeometry().topRight() : QPoint();
     });
+}
+
+bool SessionTrayBackend::holdMenusIn(QWidget& window, MenuPlacer placeOf) {
+    tray_.menuBar().setMenuHost(
+        [window = QPointer<QWidget>(&window), placeOf = std::move(placeOf)](const std::string& id) {
+            return TrayMenuBar::HostedMenu{window.data(), window ? placeOf(*window, id) : QPoint()};
+        });
+    return true;
 }
 
 }  // namespace velomar

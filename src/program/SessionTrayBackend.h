@@ -45,6 +45,8 @@ public:
 
     // Menus opened from the panel appear under this button; before, the tray's default.
     void setOwnButton(const StatusBarButton* button) override;
+    // Items' menus open as popups of `window`, at the place given for each.
+    bool holdMenusIn(QWidget& window, MenuPlacer placeOf) override;
 
 private:
     sim::RealTimeClock clock_;

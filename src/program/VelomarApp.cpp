@@ -12,6 +12,7 @@
 #include "platform/qt/QtDispatch.h"
 #include "platform/realtime/SystemRandom.h"
 #include "platform/sim/Scenario.h"
+#include "program/ItemMenuPlace.h"
 #include "program/SessionTrayBackend.h"
 #include "program/SimulatedMacBackend.h"
 #include "settings/VelomarStorage.h"
@@ -69,6 +70,15 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
     QApplication qtApplication(qtArgc, argv);
     if (hooks.started) hooks.started();
     QApplication::setApplicationName("velomar");
+    // The desktop entry's name: Wayland compositors match windows to it by application id.
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(velomarBundleIdentifier.data(), velomarBundleIdentifier.size()));
+    // On Wayland a popup needs a window of ours to belong to, and the panel has none: it
+    // is a window of its own there, and items' menus are popups of it.
+    const PopoverWindow::Kind panelKind =
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+            ? PopoverWindow::Kind::window
+            : PopoverWindow::Kind::popup;
     // The panel is the only window; closing it must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -134,8 +144,10 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
                 view->setQuitHandler([&application] { application.terminate(); });
                 return PopoverContent{view, [view] { view->focusSearchField(); }};
             },
-            [&backend] { return backend->menuBarRect(); });
+            [&backend] { return backend->menuBarRect(); }, panelKind);
         PopoverWindow& popover = *owned;
+        if (panelKind == PopoverWindow::Kind::window)
+            popover.setHoldsItemMenus(backend->holdMenusIn(popover, &ItemMenuPlace::over));
         delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
                                                  application, std::move(owned));
         application.setDelegate(delegate.get());

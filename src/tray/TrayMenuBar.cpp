@@ -183,14 +183,22 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
         (*finish)(std::string(MenuBarMessages::openFailed));
         return;
     }
-    const QPoint at = anchor_ ? anchor_() : defaultAnchor();
+    QPoint at = anchor_ ? anchor_() : defaultAnchor();
+    MenuOwner owner;
+    if (host_) {
+        const HostedMenu hosted = host_(item.record.id);
+        at = hosted.at;
+        owner = MenuOwner(hosted.window);
+    }
     const QString service = source->connection.isEmpty()
                                 ? QString::fromStdString(source->address.service)
                                 : source->connection;
     if (source->properties->menu) {
-        TrayMenuSession::open(session_.connection(), service,
-                              QString::fromStdString(*source->properties->menu), at, openTimeoutMs,
-                              [finish](std::optional<std::string> message) { (*finish)(std::move(message)); });
+        TrayMenuSession::open(
+            session_.connection(), service, QString::fromStdString(*source->properties->menu), at,
+            openTimeoutMs,
+            [finish](std::optional<std::string> message) { (*finish)(std::move(message)); },
+            std::move(owner));
         return;
     }
     openWithoutMenu(*source, source->properties->itemIsMenu, at, finish);

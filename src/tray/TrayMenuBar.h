@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QWidget>
 
 #include <filesystem>
 #include <functional>
@@ -26,8 +27,9 @@ namespace velomar {
 // - Scan: answers from the live set, later, on the main scheduler; unless it follows a
 //   change this menu bar reported, it also has the watcher's list and every item read
 //   again, whose answers come as changes.
-// - Open: the item's menu as a QMenu at the anchor point, or Activate / ContextMenu
-//   when it has none; an item that does not answer within `openTimeout` fails the open.
+// - Open: the item's menu as a QMenu at the anchor point (a popup over the menu host's
+//   window, where one is set), or Activate / ContextMenu when it has none; an item that
+//   does not answer within `openTimeout` fails the open.
 // - Hide: by the session's way (our watcher's filter, Plasma's script), else refused
 //   with hidingUnavailableReason(). A hidden item that comes back is hidden again.
 //
@@ -50,6 +52,17 @@ public:
     // Where menus open, in global coordinates: the program's choice (Velomar's own
     // tray icon, or where the panel was). By default the top right of the primary screen.
     void setMenuAnchor(std::function<QPoint()> anchor) { anchor_ = std::move(anchor); }
+
+    // Where menus must be popups of one of Velomar's windows (Wayland): for the item with
+    // this id, the window its menu belongs to and where over it the menu opens, in global
+    // coordinates, in place of the menu anchor. Unset, menus open on their own.
+    struct HostedMenu {
+        QWidget* window = nullptr;
+        QPoint at;
+    };
+    void setMenuHost(std::function<HostedMenu(const std::string& itemID)> host) {
+        host_ = std::move(host);
+    }
 
     bool trusted() override { return true; }
     void openTrustSettings() override {}
@@ -93,6 +106,7 @@ private:
     IdentitySet hidden_;
     std::function<void()> changeHandler_;
     std::function<QPoint()> anchor_;
+    std::function<HostedMenu(const std::string&)> host_;
     bool changePosted_ = false;
     // The change handler runs: a scan it asks for answers a change of the bus.
     bool answeringChange_ = false;

@@ -20,22 +20,24 @@ QPointer<TrayMenuSession> currentSession;
 }  // namespace
 
 void TrayMenuSession::open(QDBusConnection connection, QString service, QString menuPath,
-                           QPoint anchor, int timeoutMs, Done done) {
-    auto* session = new TrayMenuSession(std::move(connection), std::move(service),
-                                        std::move(menuPath), anchor, timeoutMs, std::move(done));
+                           QPoint anchor, int timeoutMs, Done done, MenuOwner owner) {
+    auto* session =
+        new TrayMenuSession(std::move(connection), std::move(service), std::move(menuPath), anchor,
+                            timeoutMs, std::move(done), std::move(owner));
     session->start();
 }
 
 TrayMenuSession* TrayMenuSession::current() { return currentSession.data(); }
 
 TrayMenuSession::TrayMenuSession(QDBusConnection connection, QString service, QString menuPath,
-                                 QPoint anchor, int timeoutMs, Done done)
+                                 QPoint anchor, int timeoutMs, Done done, MenuOwner owner)
     : connection_(std::move(connection)),
       service_(std::move(service)),
       path_(std::move(menuPath)),
       anchor_(anchor),
       timeoutMs_(timeoutMs),
-      done_(std::move(done)) {}
+      done_(std::move(done)),
+      owner_(std::move(owner)) {}
 
 TrayMenuSession::~TrayMenuSession() {
     if (menu_) menu_->deleteLater();
@@ -101,7 +103,14 @@ void TrayMenuSession::fetch(int parentID, std::vector<std::int32_t> ancestors, Q
 }
 
 void TrayMenuSession::showMenu(const MenuLayout& layout) {
+    // The window it belongs to closed while the item answered: so is the menu, for the user.
+    if (!owner_.admits()) {
+        finish(std::nullopt);
+        deleteLater();
+        return;
+    }
     menu_ = new QMenu;
+    owner_.adopt(*menu_);
     menu_->setObjectName(QStringLiteral("trayItemMenu"));
     MenuBuilder::fill(*menu_, layout.root);
     // The root's triggered() also reports the actions of every submenu.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tray/MenuLayout.h"
+#include "tray/MenuOwner.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,8 +19,9 @@
 namespace velomar {
 
 // One open of an item's com.canonical.dbusmenu: AboutToShow and GetLayout sent together,
-// the answer drawn as a QMenu at `anchor`; a chosen entry goes back as Event "clicked",
-// and LayoutUpdated or ItemsPropertiesUpdated while the menu is open redraws it. A
+// the answer drawn as a QMenu at `anchor`, a popup of `owner`'s window when it has one
+// (and not at all once that window is no longer shown); a chosen entry goes back as Event
+// "clicked", and LayoutUpdated or ItemsPropertiesUpdated while the menu is open redraws it. A
 // submenu the layout left empty is asked for when it is about to open.
 //
 // `done` runs once: absent when the menu is on screen, a message when the item did not
@@ -34,7 +36,7 @@ public:
     using Done = std::function<void(std::optional<std::string>)>;
 
     static void open(QDBusConnection connection, QString service, QString menuPath, QPoint anchor,
-                     int timeoutMs, Done done);
+                     int timeoutMs, Done done, MenuOwner owner = {});
 
     // The session's menu while it is shown; for tests, which look at what was drawn.
     QMenu* menu() const { return menu_; }
@@ -48,7 +50,7 @@ private Q_SLOTS:
 
 private:
     TrayMenuSession(QDBusConnection connection, QString service, QString menuPath, QPoint anchor,
-                    int timeoutMs, Done done);
+                    int timeoutMs, Done done, MenuOwner owner);
     ~TrayMenuSession() override;
 
     void start();
@@ -65,6 +67,7 @@ private:
     QPoint anchor_;
     int timeoutMs_;
     Done done_;
+    MenuOwner owner_;
     QPointer<QMenu> menu_;
     bool refetching_ = false;
 };

@@ -113,6 +113,19 @@ TEST_F(AppDelegateTest, EveryWayOfClosingStopsThePoll) {
     EXPECT_FALSE(pollRuns());
 }
 
+TEST_F(AppDelegateTest, OpeningAnItemClosesThePanelUnlessTheMenuOpensOverIt) {
+    launch({"Velomar", "--show"});
+    popover->holdsMenus = true;
+    model().dismiss();  // the model's first step in opening an item's menu
+    EXPECT_TRUE(popover->shown) << "the menu is a popup of the panel";
+    EXPECT_TRUE(pollRuns());
+
+    popover->holdsMenus = false;
+    model().dismiss();
+    EXPECT_FALSE(popover->shown) << "the panel would cover the menu";
+    EXPECT_FALSE(pollRuns());
+}
+
 TEST_F(AppDelegateTest, ThePollNeverRunsWithoutAShownPanel) {
     launch();
     popover->refusesToShow = true;

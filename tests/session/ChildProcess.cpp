@@ -97,7 +97,7 @@ void ChildProcess::stop() {
     if (pid_ <= 0 || reaped_) return;
     ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    ::waitpid(pid_, &status_, 0);
     reaped_ = true;
     if (input_ >= 0) ::close(input_);
     input_ = -1;
@@ -105,8 +105,13 @@ void ChildProcess::stop() {
 
 bool ChildProcess::exited() {
     if (reaped_) return true;
-    reaped_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+    reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
     return reaped_;
+}
+
+std::optional<int> ChildProcess::exitStatus() {
+    if (!exited() || !WIFEXITED(status_)) return std::nullopt;
+    return WEXITSTATUS(status_);
 }
 
 }  // namespace velomar::test

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,14 @@ public:
     void stop();
     // True once the process has ended (reaped here).
     bool exited();
+    // Its exit status once it ended by exiting; absent while it runs, or when a signal
+    // ended it.
+    std::optional<int> exitStatus();
 
 private:
     pid_t pid_ = -1;
     bool reaped_ = false;
+    int status_ = 0;
     int input_ = -1;
     std::filesystem::path output_;
 };

@@ -60,6 +60,7 @@ PrivateSession::PrivateSession() {
 
 PrivateSession::~PrivateSession() {
     stopPrograms();
+    compositor_.reset();
     display_.reset();
     bus_.reset();
 }
@@ -82,6 +83,22 @@ void PrivateSession::startDisplay() {
         throw std::runtime_error("Xvfb did not start: " + display_->output());
 }
 
+void PrivateSession::startCompositor() {
+    if (compositor_) return;
+    const std::filesystem::path run = root() / "run";
+    waylandDisplay_ = "wayland-velomar";
+    // The headless backend has no input devices, so weston makes no seat; the CPU renderer
+    // needs no GPU. Its helper clients (the shell's panel and background) run in its
+    // process group and go with it.
+    compositor_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman",
+                                 "--no-config", "--socket=" + waylandDisplay_, "--width=1280",
+                                 "--height=800"},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "weston.log");
+    if (!waitUntil([&] { return accepts(run / waylandDisplay_); }))
+        throw std::runtime_error("weston did not start: " + compositor_->output());
+}
+
 std::vector<std::string> PrivateSession::environment() const {
     std::vector<std::string> env{
         "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
@@ -95,6 +112,7 @@ std::vector<std::string> PrivateSession::environment() const {
         "PYTHONUNBUFFERED=1",
     };
     if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
+    if (!waylandDisplay_.empty()) env.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
     return env;
 }
 

@@ -20,7 +20,8 @@ bool waitUntil(const std::function<bool()>& done,
 
 // A desktop session of real components that belongs to one test or benchmark: a
 // temporary folder with a runtime folder and a home of its own, a dbus-daemon serving
-// as the session bus, an X server when asked for, and the programs started on them.
+// as the session bus, an X server or a Wayland compositor when asked for, and the
+// programs started on them.
 // Everything started here is stopped when the object goes, whatever happened; the
 // user's own session is never touched.
 class PrivateSession {
@@ -39,9 +40,15 @@ public:
     // ":N", empty before startDisplay().
     std::string displayName() const { return displayName_; }
 
+    // Starts a Wayland compositor (once): weston's headless backend, drawn by its CPU
+    // renderer, with no input seat; throws when it does not come up.
+    void startCompositor();
+    // Its socket's name in the runtime folder, empty before startCompositor().
+    std::string waylandDisplay() const { return waylandDisplay_; }
+
     // What a program run here gets on top of this process's environment: the private bus,
-    // runtime folder, home and XDG folders under root(), the display when there is one,
-    // X11 for the toolkits, and unbuffered Python.
+    // runtime folder, home and XDG folders under root(), the display and the compositor
+    // when there are, X11 for the toolkits, and unbuffered Python.
     std::vector<std::string> environment() const;
 
     // Starts a program with environment() plus `extra`; `name` names its output file.
@@ -54,8 +61,10 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> display_;
+    std::unique_ptr<ChildProcess> compositor_;
     std::string busAddress_;
     std::string displayName_;
+    std::string waylandDisplay_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
 };
 

@@ -43,6 +43,7 @@ public:
         this->edge = edge;
         log_.push_back("popover show");
     }
+    bool holdsItemMenus() const override { return holdsMenus; }
     void performClose() override {
         if (!shown) return;
         shown = false;
@@ -57,6 +58,8 @@ public:
     bool shown = false;
     // Shows nothing when asked, as a window that found no place to open.
     bool refusesToShow = false;
+    // Items' menus open over it, as the panel's window on Wayland.
+    bool holdsMenus = false;
     int shows = 0;
     StatusBarButton* anchor = nullptr;
     std::optional<RectEdge> edge;

@@ -6,9 +6,11 @@
 #include "tray/TrayMenuSession.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <QDBusConnectionInterface>
 
@@ -146,6 +148,66 @@ TEST_F(MenuTest, AnItemWithoutAMenuIsActivatedAtTheAnchor) {
     Opened opened = open(*this, menuBar(), *item);
     EXPECT_EQ(*opened.outcome, std::nullopt);
     EXPECT_TRUE(waitForOutput(client, "activated 321 12")) << client.output();
+}
+
+// On Wayland a menu must be a popup of a shown window of Velomar's: the program names the
+// window (the panel) and the place over it; elsewhere menus open on their own.
+TEST_F(MenuTest, AMenuHostsWindowIsTheMenusTransientParentAndOnlyAShownOneTakesIt) {
+    startWorld();
+    startQtClient();
+    const auto item =
+        waitForItem([](const MenuBarItem& i) { return i.record.application == "Test Saati"; });
+    ASSERT_TRUE(item);
+    const auto close = [](QMenu* menu) {
+        if (menu == nullptr) return;
+        menu->close();
+        waitUntil([] { return TrayMenuSession::current() == nullptr; });
+    };
+
+    Opened alone = open(*this, menuBar(), *item);
+    ASSERT_NE(alone.menu(), nullptr);
+    EXPECT_EQ(alone.menu()->windowHandle()->transientParent(), nullptr) << "no host: on its own";
+    close(alone.menu());
+
+    QWidget panel;
+    panel.setGeometry(100, 100, 380, 540);
+    panel.show();
+    std::vector<std::string> askedFor;
+    QWidget* host = &panel;
+    menuBar().setMenuHost([&](const std::string& id) {
+        askedFor.push_back(id);
+        return TrayMenuBar::HostedMenu{host, QPoint(140, 220)};
+    });
+    Opened hosted = open(*this, menuBar(), *item);
+    EXPECT_EQ(askedFor, std::vector<std::string>{item->record.id});
+    ASSERT_EQ(*hosted.outcome, std::nullopt);
+    ASSERT_NE(hosted.menu(), nullptr);
+    EXPECT_TRUE(hosted.menu()->isVisible());
+    EXPECT_EQ(hosted.menu()->windowHandle()->transientParent(), panel.windowHandle());
+    EXPECT_EQ(hosted.menu()->pos(), QPoint(140, 220));
+    EXPECT_EQ(hosted.menu()->parent(), nullptr) << "a widget of its own, not styled as the panel";
+    close(hosted.menu());
+
+    // A menu that would have no shown window to belong to does not open at all: alone it
+    // would be a window of its own. Nothing went wrong for the user, who closed the panel.
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"the host window is hidden", [&] { panel.hide(); }},
+        {"the host names no window", [&] { host = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        Opened refused = open(*this, menuBar(), *item);
+        ASSERT_TRUE(refused.outcome.has_value()) << c.what;
+        EXPECT_EQ(*refused.outcome, std::nullopt) << c.what;
+        EXPECT_TRUE(waitUntil([] { return TrayMenuSession::current() == nullptr; })) << c.what;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(qobject_cast<QMenu*>(window) && window->isVisible()) << c.what;
+        }
+    }
 }
 
 TEST_F(MenuTest, AStoppedClientFailsTheOpenWithinItsTimeWhileTheMainThreadRuns) {

@@ -38,8 +38,9 @@ QDBusConnection TrayFixture::otherConnection(const QString& name) {
     return QDBusConnection::connectToBus(QString::fromStdString(busAddress()), full);
 }
 
-ChildProcess& TrayFixture::startClient(const std::string& name, std::vector<std::string> argv) {
-    return session_->start(name, std::move(argv));
+ChildProcess& TrayFixture::startClient(const std::string& name, std::vector<std::string> argv,
+                                       const std::vector<std::string>& extra) {
+    return session_->start(name, std::move(argv), extra);
 }
 
 ChildProcess& TrayFixture::startQtClient() {

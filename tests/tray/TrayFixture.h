@@ -36,8 +36,12 @@ protected:
 
     // Starts an X server for the clients that draw (once per test).
     void startDisplay() { session_->startDisplay(); }
-    // Starts a client; `name` names its output file.
-    ChildProcess& startClient(const std::string& name, std::vector<std::string> argv);
+    // Starts a Wayland compositor with no seat (once per test).
+    void startCompositor() { session_->startCompositor(); }
+    std::string waylandDisplay() const { return session_->waylandDisplay(); }
+    // Starts a client, with `extra` environment entries; `name` names its output file.
+    ChildProcess& startClient(const std::string& name, std::vector<std::string> argv,
+                              const std::vector<std::string>& extra = {});
     ChildProcess& startQtClient();
     ChildProcess& startAyatanaClient();
     ChildProcess& startBusItem(const std::string& mode, const std::string& id = {},

@@ -9,16 +9,20 @@
 namespace velomar {
 namespace {
 
+// The shown popovers Qt leaves out of the application's windows: those that are popups.
 QList<PopoverWindow*> shownPopovers() {
     QList<PopoverWindow*> shown;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* popover = dynamic_cast<PopoverWindow*>(window);
-        if (popover != nullptr && popover->isVisible()) shown.append(popover);
+        if (popover != nullptr && popover->isVisible() &&
+            popover->kind() == PopoverWindow::Kind::popup) {
+            shown.append(popover);
+        }
     }
     return shown;
 }
 
-// The application with its shown popovers after its other windows.
+// The application with its shown popup popovers after its other windows.
 class ApplicationAccessible final : public QAccessibleApplication {
 public:
     int childCount() const override {

@@ -14,15 +14,26 @@
 
 namespace velomar {
 
+namespace {
+
+Qt::WindowFlags flagsOf(PopoverWindow::Kind kind) {
+    return kind == PopoverWindow::Kind::popup ? Qt::WindowFlags(Qt::Popup)
+                                              : Qt::Window | Qt::FramelessWindowHint;
+}
+
+}  // namespace
+
 PopoverWindow::PopoverWindow(AnchorLocator locateAnchor, ContentFactory makeContent,
-                             MenuBarLocator locateMenuBar, QWidget* parent)
-    : QWidget(parent, Qt::Popup),
+                             MenuBarLocator locateMenuBar, Kind kind, QWidget* parent)
+    : QWidget(parent, flagsOf(kind)),
+      kind_(kind),
       locateAnchor_(std::move(locateAnchor)),
       locateMenuBar_(std::move(locateMenuBar)),
       makeContent_(std::move(makeContent)) {
     PopoverAccessibility::install();
     setObjectName("velomarPopover");
     setAccessibleName("Velomar");
+    setWindowTitle(QStringLiteral("Velomar"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -39,7 +50,8 @@ void PopoverWindow::setContentSize(Size size) {
 }
 
 void PopoverWindow::setBehavior(PopoverBehavior /*behavior*/) {
-    // A Qt popup is always transient: a click outside it or Escape closes it.
+    // Either kind is always transient: a Qt popup closes on a click outside it, the
+    // window when another takes the focus, and both on Escape.
 }
 
 void PopoverWindow::setDelegate(PopoverDelegate* delegate) { delegate_ = delegate; }
@@ -80,6 +92,17 @@ void PopoverWindow::show(StatusBarButton& button, RectEdge /*preferredEdge*/) {
 
 void PopoverWindow::performClose() {
     if (isVisible()) close();
+}
+
+void PopoverWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The window's way of closing on a click elsewhere: the click gives the focus to
+    // another window. Qt holds activation still while one of our own popups (an item's
+    // menu over the panel, the gear menu) is open, so those keep it shown.
+    if (kind_ == Kind::window && event->type() == QEvent::ActivationChange && isVisible() &&
+        !isActiveWindow()) {
+        performClose();
+    }
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event) {

@@ -10,11 +10,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velomar::test {
 namespace {
@@ -72,7 +77,8 @@ protected:
         makePopover({});
     }
 
-    void makePopover(PopoverWindow::MenuBarLocator locateMenuBar) {
+    void makePopover(PopoverWindow::MenuBarLocator locateMenuBar,
+                     PopoverWindow::Kind kind = PopoverWindow::Kind::popup) {
         popover.reset();
         popover = std::make_unique<PopoverWindow>(
             [this](StatusBarButton&) { return anchor; },
@@ -83,7 +89,7 @@ protected:
                 (new QVBoxLayout(panel))->addWidget(search);
                 return PopoverContent{panel, [search] { search->setFocus(); }};
             },
-            std::move(locateMenuBar));
+            std::move(locateMenuBar), kind);
         popover->setContentSize(Size{380, 540});
         popover->setBehavior(PopoverBehavior::transient);
         popover->setDelegate(&delegate);
@@ -194,6 +200,56 @@ TEST_F(PopoverWindowTest, AShownPopoverIsAnApplicationWindowThatAnnouncesItself)
     EXPECT_EQ(heard.namesOf(QAccessible::StateChanged), std::vector<std::string>{"Velomar"});
     EXPECT_FALSE(window->state().active);
     EXPECT_THAT(applicationWindows(), ::testing::Not(::testing::Contains(window)));
+}
+
+// On Wayland the panel is a window of its own; it closes as the popup does, but on the
+// focus going to another window rather than on a click Qt sees.
+TEST_F(PopoverWindowTest,
+       TheWindowKindIsAFramelessVelomarWindowThatClosesOnEscapeAndOnLosingTheFocus) {
+    makePopover({}, PopoverWindow::Kind::window);
+    const auto showActive = [&] {
+        popover->show(button, RectEdge::minY);
+        return processEventsUntil([&] { return popover->isActiveWindow(); }, 1000);
+    };
+    ASSERT_TRUE(showActive());
+    EXPECT_EQ(popover->windowType(), Qt::Window) << "not a popup";
+    EXPECT_TRUE(popover->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(popover->windowTitle(), "Velomar");
+    EXPECT_EQ(popover->size(), QSize(380, 540));
+    auto* search = findByAccessibleName<QLineEdit>(popover.get(), "Search");
+    EXPECT_TRUE(processEventsUntil([&] { return search->hasFocus(); }, 1000));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popover.get());
+    const std::vector<QAccessibleInterface*> windows = applicationWindows();
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), window), 1)
+        << "a screen reader finds it once among the application's windows";
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(delegate.closes, 1);
+
+    // A popup of its own (an item's menu over it) takes the keyboard but leaves it shown.
+    ASSERT_TRUE(showActive());
+    QMenu menu;
+    menu.addAction("Entry");
+    menu.createWinId();
+    menu.windowHandle()->setTransientParent(popover->windowHandle());
+    menu.popup(popover->mapToGlobal(QPoint(20, 100)));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return QApplication::activePopupWidget() == &menu; }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popover->isShown()) << "its own menu is no other window";
+    menu.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popover->isShown());
+    EXPECT_EQ(delegate.closes, 1);
+
+    // Another window taking the focus is what a click elsewhere does on Wayland.
+    ASSERT_TRUE(processEventsUntil([&] { return popover->isActiveWindow(); }, 1000));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    EXPECT_TRUE(processEventsUntil([&] { return !popover->isShown(); }, 1000));
+    EXPECT_EQ(delegate.closes, 2);
 }
 
 }  // namespace
