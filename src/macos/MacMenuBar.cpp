@@ -23,7 +23,7 @@ void MacMenuBar::openTrustSettings() {
 }
 
 MenuBarItem MacMenuBar::listed(DiscoveredItem item) {
-    MenuBarItem listed{item.record, item.icon, nullptr};
+    MenuBarItem listed{item.record, item.icon, nullptr, std::nullopt};
     listed.handle = std::make_shared<const MacItemHandle>(std::move(item));
     return listed;
 }
