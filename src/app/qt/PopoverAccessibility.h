@@ -4,10 +4,10 @@ namespace velomar {
 
 class PopoverWindow;
 
-// Lets a screen reader find and follow the popover. Qt leaves popup windows out of the
-// application's windows and gives a plain widget window no role of its own (a filler);
-// here a shown popover is one of the application's windows, a window by role, and it
-// announces itself as the active window when it opens and as inactive when it closes.
+// Lets a screen reader find and follow the popover. Qt gives a plain widget window no
+// role of its own (a filler); here the popover is a window by role, one of the
+// application's windows while shown (see ApplicationAccessibility), and it announces
+// itself as the active window when it opens and as inactive when it closes.
 namespace PopoverAccessibility {
 
 // Installing twice is harmless.
