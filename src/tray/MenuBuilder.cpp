@@ -49,19 +49,19 @@ QByteArray iconSource(const MenuEntry& entry) {
 QAction* create(QMenu& menu, const MenuEntry& entry) {
     QAction* action = nullptr;
     switch (kindOf(entry)) {
-    case Kind::separator:
-        action = new QAction(&menu);
-        action->setSeparator(true);
-        break;
-    case Kind::submenu: {
-        auto* submenu = new QMenu(&menu);
-        submenu->setProperty(idProperty, entry.id);
-        action = submenu->menuAction();
-        break;
-    }
-    case Kind::entry:
-        action = new QAction(&menu);
-        break;
+        case Kind::separator:
+            action = new QAction(&menu);
+            action->setSeparator(true);
+            break;
+        case Kind::submenu: {
+            auto* submenu = new QMenu(&menu);
+            submenu->setProperty(idProperty, entry.id);
+            action = submenu->menuAction();
+            break;
+        }
+        case Kind::entry:
+            action = new QAction(&menu);
+            break;
     }
     action->setData(entry.id);
     action->setIconVisibleInMenu(true);

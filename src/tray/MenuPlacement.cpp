@@ -13,7 +13,8 @@ int within(int start, int length, int low, int high) {
 
 }  // namespace
 
-QPoint placeOnScreen(const QRect& menu, const std::optional<QRect>& parent, const QRect& available) {
+QPoint placeOnScreen(const QRect& menu, const std::optional<QRect>& parent,
+                     const QRect& available) {
     int x = menu.x();
     const bool fitsAcross = menu.left() >= available.left() && menu.right() <= available.right();
     if (!fitsAcross) {
@@ -21,7 +22,8 @@ QPoint placeOnScreen(const QRect& menu, const std::optional<QRect>& parent, cons
         const int left = parent ? parent->left() - menu.width() : x;
         if (parent && right + menu.width() - 1 <= available.right() && right >= available.left()) {
             x = right;
-        } else if (parent && left >= available.left() && left + menu.width() - 1 <= available.right()) {
+        } else if (parent && left >= available.left() &&
+                   left + menu.width() - 1 <= available.right()) {
             x = left;
         } else {
             x = within(x, menu.width(), available.left(), available.right());

@@ -183,10 +183,10 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
         // The menu is named as the item's row is, for a screen reader.
         const std::string& title =
             item.record.application.empty() ? item.record.title : item.record.application;
-        TrayMenuSession::open(session_.connection(), service,
-                              QString::fromStdString(*source->properties->menu),
-                              QString::fromStdString(title), at, openTimeoutMs,
-                              [finish](std::optional<std::string> message) { (*finish)(std::move(message)); });
+        TrayMenuSession::open(
+            session_.connection(), service, QString::fromStdString(*source->properties->menu),
+            QString::fromStdString(title), at, openTimeoutMs,
+            [finish](std::optional<std::string> message) { (*finish)(std::move(message)); });
         return;
     }
     openWithoutMenu(*source, source->properties->itemIsMenu, at, finish);

@@ -166,7 +166,8 @@ void TrayMenuSession::placeOnScreen(QMenu& menu) {
         const auto* parent = qobject_cast<const QMenu*>(menu.parentWidget());
         const std::optional<QRect> beside =
             parent != nullptr ? std::optional<QRect>(parent->geometry()) : std::nullopt;
-        menu.move(velomar::placeOnScreen(menu.geometry(), beside, menu.screen()->availableGeometry()));
+        menu.move(
+            velomar::placeOnScreen(menu.geometry(), beside, menu.screen()->availableGeometry()));
     }
     for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         placeOnScreen(*submenu);

@@ -24,10 +24,11 @@ namespace velomar {
 // empty is asked for when it is about to open and placed on the screen once its
 // entries are in.
 //
-// A screen reader finds the menu among the application's windows (see
-// ApplicationAccessibility), named `title`; when one listens, the menu opens with the
-// keyboard on its first entry, as from the keyboard, so that the entry is announced.
-// An entry chosen through its accessible action closes the menu as Return does.
+// For a screen reader the menu is named `title` (it is a popup of its own, which the
+// application lists among its windows); when one listens, the menu opens with the
+// keyboard on its first entry, as opened from the keyboard, so that the entry is
+// announced. An entry chosen through its accessible action closes the menu as Return
+// does.
 //
 // `done` runs once: absent when the menu is on screen, a message when the item did not
 // answer with a layout within `timeout` (the main thread never waits for it). The

@@ -26,7 +26,8 @@ protected:
         std::vector<QObject*> windows;
         QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
         for (int i = 0; i < application->childCount(); ++i) {
-            if (QAccessibleInterface* window = application->child(i)) windows.push_back(window->object());
+            if (QAccessibleInterface* window = application->child(i))
+                windows.push_back(window->object());
         }
         return windows;
     }

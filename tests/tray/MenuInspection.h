@@ -49,7 +49,8 @@ inline QMenu* shownMenu() {
 
 // Opens `item` through the seam and waits for the outcome: absent when the open never
 // finished, else what it finished with (absent when the menu is on screen).
-inline std::optional<std::optional<std::string>> openItem(TrayMenuBar& bar, const MenuBarItem& item) {
+inline std::optional<std::optional<std::string>> openItem(TrayMenuBar& bar,
+                                                          const MenuBarItem& item) {
     std::optional<std::optional<std::string>> outcome;
     bar.open(item, [&](std::optional<std::string> message) { outcome = message; });
     waitUntil([&] { return outcome.has_value(); });

@@ -85,8 +85,9 @@ TEST_F(MenuTest, DbusmenuTestappMenuFromJsonIsDrawnExactly) {
 
     // dbusmenu-testapp serves a menu but registers no tray item: open its menu directly.
     std::optional<std::optional<std::string>> outcome;
-    TrayMenuSession::open(connection(), QStringLiteral("org.dbusmenu.test"), QStringLiteral("/MenuBar"),
-                          QStringLiteral("dbusmenu-testapp"), QPoint(10, 10), TrayMenuBar::openTimeoutMs,
+    TrayMenuSession::open(connection(), QStringLiteral("org.dbusmenu.test"),
+                          QStringLiteral("/MenuBar"), QStringLiteral("dbusmenu-testapp"),
+                          QPoint(10, 10), TrayMenuBar::openTimeoutMs,
                           [&](std::optional<std::string> message) { outcome = message; });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
     ASSERT_EQ(*outcome, std::nullopt);

@@ -5,8 +5,8 @@
 
 #include "tray/MenuPlacement.h"
 
-#include <QGuiApplication>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 
@@ -33,8 +33,8 @@ TEST(MenuPlacementTest, AMenuThatNoLongerFitsMovesAsLittleAsItsParentAllows) {
          QPoint(1000, 50)},
         {"past the right edge: to the parent's left", QRect(1599, 40, 350, 120), atTheEdge, screen,
          QPoint(1050, 40)},
-        {"no room on the left either: pushed back from the right edge",
-         QRect(1599, 40, 1500, 120), atTheEdge, screen, QPoint(100, 40)},
+        {"no room on the left either: pushed back from the right edge", QRect(1599, 40, 1500, 120),
+         atTheEdge, screen, QPoint(100, 40)},
         {"past the bottom: moved up", QRect(1000, 800, 300, 200), QRect(800, 40, 199, 900), screen,
          QPoint(1000, 700)},
         {"taller than the screen: its top on the screen", QRect(1000, 300, 300, 1200),
@@ -78,8 +78,10 @@ TEST_F(MenuUpdateTest, AnOpenMenuFollowsItsItemInPlaceAndKeepsTheKeyboardsPlace)
         menu->setActiveAction(third);
         ASSERT_EQ(client.output().find("changed"), std::string::npos) << "changed too early";
 
-        ASSERT_TRUE(waitUntil([&] { return shownMenu() && describe(*shownMenu()) == change.after; }))
-            << client.output() << (shownMenu() ? describe(*shownMenu()) : "no menu");
+        ASSERT_TRUE(waitUntil([&] {
+            return shownMenu() && describe(*shownMenu()) == change.after;
+        })) << client.output()
+            << (shownMenu() ? describe(*shownMenu()) : "no menu");
         // Opening the next item closes this menu; until then nothing else may.
         EXPECT_EQ(client.output().find("event 0 closed"), std::string::npos) << client.output();
         EXPECT_EQ(shownMenu(), menu);
@@ -104,7 +106,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ActionRemoved) fewest_ = std::min(fewest_, menu_.actions().size());
+        if (event->type() == QEvent::ActionRemoved)
+            fewest_ = std::min(fewest_, menu_.actions().size());
         return false;
     }
 
@@ -127,7 +130,8 @@ TEST_F(MenuUpdateTest, UdiskiesMenuOpenedFromItsRowStaysOpenThroughItsRebuilds) 
     // closes every popup of an application that did.
     startWorld();
     ChildProcess& udiskie = startUdiskie();
-    const auto item = waitForItem([](const MenuBarItem& i) { return i.record.application == "udiskie"; });
+    const auto item =
+        waitForItem([](const MenuBarItem& i) { return i.record.application == "udiskie"; });
     ASSERT_TRUE(item) << udiskie.output();
     ASSERT_EQ(openItem(menuBar(), *item), std::make_optional(std::optional<std::string>()));
     QMenu* menu = shownMenu();
@@ -174,12 +178,10 @@ TEST_F(MenuUpdateTest, ALazySubmenuOpenedAtTheScreensEdgeIsPlacedOnceItsEntriesA
     menu->setActiveAction(lazy->menuAction());
     ASSERT_TRUE(waitUntil([&] { return lazy->isVisible() && lazy->actions().size() == 3; }))
         << client.output();
-    EXPECT_TRUE(screen.contains(lazy->geometry())) << "screen " << screen.width() << "x"
-                                                   << screen.height() << ", submenu at "
-                                                   << lazy->geometry().x() << ","
-                                                   << lazy->geometry().y() << " "
-                                                   << lazy->geometry().width() << "x"
-                                                   << lazy->geometry().height();
+    EXPECT_TRUE(screen.contains(lazy->geometry()))
+        << "screen " << screen.width() << "x" << screen.height() << ", submenu at "
+        << lazy->geometry().x() << "," << lazy->geometry().y() << " " << lazy->geometry().width()
+        << "x" << lazy->geometry().height();
     EXPECT_FALSE(lazy->geometry().intersects(menu->geometry())) << "beside its parent";
 }
 

@@ -66,10 +66,12 @@ ChildProcess& TrayFixture::startUdiskie() {
     const QString name = connectionName_ + QStringLiteral("-system");
     bool serving = false;
     {
-        QDBusConnection system =
-            QDBusConnection::connectToBus(QString::fromStdString(session_->systemBusAddress()), name);
+        QDBusConnection system = QDBusConnection::connectToBus(
+            QString::fromStdString(session_->systemBusAddress()), name);
         serving = waitUntil([&] {
-            return system.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2")).value();
+            return system.interface()
+                ->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2"))
+                .value();
         });
     }
     QDBusConnection::disconnectFromBus(name);
