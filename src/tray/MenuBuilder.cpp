@@ -188,7 +188,10 @@ void update(QMenu& menu, const MenuEntry& entry) {
         }
     }
     // New entries go in before old ones go, so that an open menu on its way never has
-    // fewer entries than before and after: an emptied one slips from under the pointer.
+    // fewer entries than before and after. An emptied QMenu has no size, and Qt takes a
+    // window of no size off the screen (on X11, unmapped): the menu loses the keyboard,
+    // and a tenth of a second later Qt takes the application for left and closes its
+    // popups.
     order(menu, wanted);
     const std::set<QAction*> kept(wanted.begin(), wanted.end());
     for (QAction* action : menu.actions()) {

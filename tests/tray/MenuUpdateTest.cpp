@@ -95,8 +95,8 @@ TEST_F(MenuUpdateTest, AnOpenMenuFollowsItsItemInPlaceAndKeepsTheKeyboardsPlace)
     }
 }
 
-// The fewest entries a menu had while it changed: emptied and filled again, a menu
-// shrinks to nothing for a moment.
+// The fewest entries a menu had while it changed: emptied and filled again, a menu has
+// none for a moment.
 class FewestEntries final : public QObject {
 public:
     explicit FewestEntries(QMenu& menu) : menu_(menu), fewest_(menu.actions().size()) {
@@ -125,9 +125,9 @@ std::set<int> idsOf(const QMenu& menu) {
 TEST_F(MenuUpdateTest, UdiskiesMenuOpenedFromItsRowStaysOpenThroughItsRebuilds) {
     // udiskie builds its menu anew, with new ids, whenever it is asked to show it, and
     // says so a moment later; the layout is read again while the menu is open. Emptied
-    // and filled again, the menu shrank from under the pointer for a moment: on an X
-    // server without a window manager the application then lost the focus, and Qt
-    // closes every popup of an application that did.
+    // and filled again, the menu had no size for a moment: Qt unmapped its window, the
+    // menu lost the keyboard, and a tenth of a second later Qt took the application for
+    // left and closed its popups.
     startWorld();
     ChildProcess& udiskie = startUdiskie();
     const auto item =
