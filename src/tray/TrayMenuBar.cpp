@@ -194,9 +194,12 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
                                 ? QString::fromStdString(source->address.service)
                                 : source->connection;
     if (source->properties->menu) {
+        // The menu is named as the item's row is, for a screen reader.
+        const std::string& title =
+            item.record.application.empty() ? item.record.title : item.record.application;
         TrayMenuSession::open(
-            session_.connection(), service, QString::fromStdString(*source->properties->menu), at,
-            openTimeoutMs,
+            session_.connection(), service, QString::fromStdString(*source->properties->menu),
+            QString::fromStdString(title), at, openTimeoutMs,
             [finish](std::optional<std::string> message) { (*finish)(std::move(message)); },
             std::move(owner));
         return;

@@ -7,7 +7,11 @@ on it, and for each case a fresh `velomar` with folders of its own. Nothing of t
 user's own session is touched. Waiting is polling an observable effect, with a
 generous deadline, while the AT-SPI client's events are dispatched.
 
+One case runs Velomar on the private bus as a Linux session's tray instead, with a
+scripted tray item whose menu it opens.
+
 Usage: ScreenReaderTest.py <velomar program> <at-spi-bus-launcher> <desktop scenario>
+                           <scripted tray item>
 """
 
 import os
@@ -23,6 +27,8 @@ VELOMAR = sys.argv[1] if len(sys.argv) > 1 else "velomar"
 LAUNCHER = sys.argv[2] if len(sys.argv) > 2 else "/usr/libexec/at-spi-bus-launcher"
 # A session bus runs for AT-SPI; the desktop file keeps Velomar on the simulated Mac.
 DESKTOP = sys.argv[3] if len(sys.argv) > 3 else "resources/desktop/default.json"
+TRAY_ITEM = sys.argv[4] if len(sys.argv) > 4 else "tests/tray/clients/bus_item.py"
+SCREEN = (1920, 1200)
 DEADLINE = 20.0  # seconds; generous, as the machine may be busy
 
 BUS_CONFIG = """<busconfig>
@@ -87,7 +93,7 @@ class ScreenReaderTest(unittest.TestCase):
         # leaves (the AT-SPI launcher is the first), refusing whoever connects meanwhile.
         with open(display_file, "w") as display:
             cls.processes.append(start(["Xvfb", "-displayfd", str(display.fileno()), "-screen",
-                                        "0", "1920x1200x24", "-nolisten", "tcp", "-noreset"],
+                                        "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
                                        pass_fds=[display.fileno()],
                                        stderr=subprocess.DEVNULL))
         display = ":" + read_line(display_file)
@@ -124,9 +130,9 @@ class ScreenReaderTest(unittest.TestCase):
         cls.processes.append(start([LAUNCHER, "--launch-immediately"], cls.environment,
                                    stderr=subprocess.DEVNULL))
 
-        global pyatspi, GLib
+        global pyatspi, GLib, Gio
         import pyatspi  # noqa: E402  (after the environment points at our bus)
-        from gi.repository import GLib  # noqa: E402
+        from gi.repository import Gio, GLib  # noqa: E402
         cls.context = GLib.MainContext.default()
 
     @classmethod
@@ -157,6 +163,35 @@ class ScreenReaderTest(unittest.TestCase):
         self.application = self.waitFor(self.findApplication, "velomar on the AT-SPI bus")
         self.waitFor(lambda: self.find(self.application, "frame", "Simulated Mac", depth=1),
                      "the desktop window")
+
+    def startOnTheSessionsTray(self):
+        """Velomar again, this time serving the private bus's tray as a Linux session's."""
+        stop(self.velomar)
+        del self.velomarEnvironment["VELOMAR_DESKTOP"]
+        self.velomar = start([VELOMAR], self.velomarEnvironment)
+        self.addCleanup(stop, self.velomar)
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def watched():
+            owned = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                  "org.freedesktop.DBus", "NameHasOwner",
+                                  GLib.Variant("(s)", ("org.kde.StatusNotifierWatcher",)),
+                                  None, Gio.DBusCallFlags.NONE, -1, None)
+            return owned.unpack()[0]
+        self.waitFor(watched, "Velomar's watcher")
+        self.application = self.waitFor(self.findApplication, "velomar on the AT-SPI bus")
+
+    def startTrayItem(self, mode, ident):
+        output = os.path.join(self.folder, ident + ".log")
+        with open(output, "w") as log:
+            item = start([sys.executable, TRAY_ITEM, mode, ident], self.environment,
+                         stdout=log, stderr=subprocess.STDOUT)
+        self.addCleanup(stop, item)
+
+        def said():
+            with open(output) as log:
+                return log.read()
+        return said
 
     def stopListening(self):
         for kinds in self.listening:
@@ -282,6 +317,39 @@ class ScreenReaderTest(unittest.TestCase):
                        timeout=DEADLINE)
         self.waitFor(lambda: any(event == "focus:" and source[0] == "list item"
                                  for event, source in self.events), "the highlighted row")
+
+    def test_a_tray_items_menu_is_a_window_that_announces_itself_and_chooses_as_return(self):
+        self.startOnTheSessionsTray()
+        said = self.startTrayItem("lazy-menu", "lazy")
+        panel = self.openPanel()
+        rows = self.waitFor(lambda: self.find(panel, "list", "Görünenler"), "the list")
+        self.waitFor(lambda: rows.childCount > 0, "the item's row")
+        opener = rows.getChildAtIndex(0).getChildAtIndex(0)
+        self.assertTrue(opener.name.endswith(" menüsünü aç"), opener.name)
+
+        self.listen("focus:")
+        self.act(opener, "Press")
+        menu = self.waitFor(lambda: self.find(self.application, "popup menu", depth=1),
+                            "the menu among the application's windows")
+        self.assertGreaterEqual(menu.getIndexInParent(), 0)
+        self.waitFor(lambda: self.indexOfEvent("focus:", "menu item", "Önce") + 1,
+                     "the menu's first entry announced")
+
+        # Its lazily served submenu, opened at the screen's right edge, fits on the screen
+        # once its entries are in.
+        lazy = self.find(menu, "menu item", "Tembel", depth=1)
+        self.act(lazy, "ShowMenu")
+        submenu = self.waitFor(lambda: self.find(lazy, "popup menu", depth=1), "the submenu")
+        self.waitFor(lambda: submenu.childCount == 3, "the submenu's entries")
+        self.waitFor(lambda: submenu.getState().contains(pyatspi.STATE_SHOWING), "it shown")
+        x, y, width, height = submenu.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertGreaterEqual(x, 0)
+        self.assertLessEqual(x + width, SCREEN[0], (x, y, width, height))
+
+        self.act(submenu.getChildAtIndex(0), "Press")
+        self.waitFor(lambda: "event 10 clicked" in said(), "the entry chosen in the item")
+        self.waitFor(lambda: self.find(self.application, "popup menu", depth=1) is None,
+                     "the menu closed")
 
     def test_the_hidden_segments_toggle_action_switches_the_list(self):
         panel = self.openPanel()

@@ -47,22 +47,35 @@ PrivateSession::PrivateSession() {
     std::filesystem::create_directories(run);
     std::filesystem::permissions(run, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(root() / "home");
-
-    const std::filesystem::path socket = run / "bus";
-    busAddress_ = "unix:path=" + socket.string();
-    bus_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                 "--address=" + busAddress_},
-        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "bus.log");
-    if (!waitUntil([&] { return accepts(socket); }))
-        throw std::runtime_error("dbus-daemon did not start: " + bus_->output());
+    bus_ = startBus("bus", busAddress_);
 }
 
 PrivateSession::~PrivateSession() {
     stopPrograms();
     compositor_.reset();
     display_.reset();
+    systemBus_.reset();
     bus_.reset();
+}
+
+std::unique_ptr<ChildProcess> PrivateSession::startBus(const std::string& name,
+                                                       std::string& address) const {
+    const std::filesystem::path run = root() / "run";
+    const std::filesystem::path socket = run / name;
+    address = "unix:path=" + socket.string();
+    // A session bus's rules serve as well for a system bus of our own: everyone on it is
+    // this user, and nothing is started on demand.
+    auto bus = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                 "--address=" + address},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / (name + ".log"));
+    if (!waitUntil([&] { return accepts(socket); }))
+        throw std::runtime_error("dbus-daemon did not start: " + bus->output());
+    return bus;
+}
+
+void PrivateSession::startSystemBus() {
+    if (!systemBus_) systemBus_ = startBus("system_bus", systemBusAddress_);
 }
 
 void PrivateSession::startDisplay() {
@@ -113,6 +126,7 @@ std::vector<std::string> PrivateSession::environment() const {
     };
     if (!displayName_.empty()) env.push_back("DISPLAY=" + displayName_);
     if (!waylandDisplay_.empty()) env.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
+    if (!systemBusAddress_.empty()) env.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + systemBusAddress_);
     return env;
 }
 

@@ -37,6 +37,11 @@ public:
 
     // Starts an X server (once); throws when it does not come up.
     void startDisplay();
+    // Starts a second private bus (once) that serves as the system bus for the programs
+    // run here (a daemon such as udisksd and its clients); throws when it does not come up.
+    void startSystemBus();
+    // Empty before startSystemBus().
+    std::string systemBusAddress() const { return systemBusAddress_; }
     // ":N", empty before startDisplay().
     std::string displayName() const { return displayName_; }
 
@@ -47,7 +52,8 @@ public:
     std::string waylandDisplay() const { return waylandDisplay_; }
 
     // What a program run here gets on top of this process's environment: the private bus,
-    // runtime folder, home and XDG folders under root(), the display and the compositor
+    // runtime folder, home and XDG folders under root(), the display, the compositor and
+    // the system bus
     // when there are, X11 for the toolkits, and unbuffered Python.
     std::vector<std::string> environment() const;
 
@@ -58,11 +64,16 @@ public:
     void stopPrograms();
 
 private:
+    // A dbus-daemon listening at run/`name`, its address put in `address`.
+    std::unique_ptr<ChildProcess> startBus(const std::string& name, std::string& address) const;
+
     QTemporaryDir dir_;
     std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> display_;
     std::unique_ptr<ChildProcess> compositor_;
+    std::unique_ptr<ChildProcess> systemBus_;
     std::string busAddress_;
+    std::string systemBusAddress_;
     std::string displayName_;
     std::string waylandDisplay_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;

@@ -1,6 +1,6 @@
 // Opening items: their own menus drawn as QMenus, chosen entries fired in the client,
 // Activate for an item without a menu, and an item that does not answer.
-#include "TrayFixture.h"
+#include "MenuInspection.h"
 
 #include "menubar/MenuBarMessages.h"
 #include "tray/TrayMenuSession.h"
@@ -22,47 +22,13 @@ namespace {
 
 using MenuTest = TrayFixture;
 
-// The menu's tree as text: one line per entry, "-" for a separator, flags in brackets,
-// submenus indented.
-std::string describe(const QMenu& menu, int depth = 0) {
-    std::string out;
-    for (QAction* action : menu.actions()) {
-        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-        if (action->isSeparator()) {
-            out += "-\n";
-            continue;
-        }
-        out += action->text().toStdString();
-        if (!action->isEnabled()) out += " [disabled]";
-        if (!action->isVisible()) out += " [hidden]";
-        if (action->isCheckable()) out += action->isChecked() ? " [x]" : " [ ]";
-        out += "\n";
-        if (action->menu()) out += describe(*action->menu(), depth + 1);
-    }
-    return out;
-}
-
 struct Opened {
     std::optional<std::optional<std::string>> outcome;
-    QMenu* menu() const {
-        TrayMenuSession* session = TrayMenuSession::current();
-        return session ? session->menu() : nullptr;
-    }
+    QMenu* menu() const { return shownMenu(); }
 };
 
-Opened open(TrayFixture& fixture, TrayMenuBar& bar, const MenuBarItem& item) {
-    Opened opened;
-    bar.open(item, [&](std::optional<std::string> message) { opened.outcome = message; });
-    waitUntil([&] { return opened.outcome.has_value(); });
-    (void)fixture;
-    return opened;
-}
-
-QAction* actionNamed(QMenu& menu, const QString& text) {
-    for (QAction* action : menu.findChildren<QAction*>()) {
-        if (action->text() == text) return action;
-    }
-    return nullptr;
+Opened open(TrayFixture&, TrayMenuBar& bar, const MenuBarItem& item) {
+    return Opened{openItem(bar, item)};
 }
 
 TEST_F(MenuTest, QtClientMenuIsDrawnExactlyAndChoosingAnEntryFiresIt) {
@@ -121,7 +87,8 @@ TEST_F(MenuTest, DbusmenuTestappMenuFromJsonIsDrawnExactly) {
 
     // dbusmenu-testapp serves a menu but registers no tray item: open its menu directly.
     std::optional<std::optional<std::string>> outcome;
-    TrayMenuSession::open(connection(), QStringLiteral("org.dbusmenu.test"), QStringLiteral("/MenuBar"),
+    TrayMenuSession::open(connection(), QStringLiteral("org.dbusmenu.test"),
+                          QStringLiteral("/MenuBar"), QStringLiteral("dbusmenu-testapp"),
                           QPoint(10, 10), TrayMenuBar::openTimeoutMs,
                           [&](std::optional<std::string> message) { outcome = message; });
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
@@ -137,6 +104,23 @@ TEST_F(MenuTest, DbusmenuTestappMenuFromJsonIsDrawnExactly) {
               "Seçenek [ ]\n");
     EXPECT_TRUE(actionNamed(*menu, QStringLiteral("Seçenek"))->actionGroup() != nullptr);
     EXPECT_EQ(actionNamed(*menu, QStringLiteral("İşaretli"))->actionGroup(), nullptr);
+}
+
+TEST_F(MenuTest, AboutToShowReachesTheItemBeforeItsLayoutIsRead) {
+    // The item fills its menu only when asked to show it, as udiskie does, and says
+    // nothing afterwards: the layout read before AboutToShow would stay empty.
+    startWorld();
+    ChildProcess& client = startBusItem("fill-on-show", "fill");
+    const auto item = waitForTitle("Title of fill");
+    ASSERT_TRUE(item);
+    Opened opened = open(*this, menuBar(), *item);
+    ASSERT_EQ(*opened.outcome, std::nullopt);
+    ASSERT_NE(opened.menu(), nullptr);
+    EXPECT_EQ(describe(*opened.menu()), "Doldu\nGösterilince\n");
+    const std::string calls = client.output();
+    const std::size_t asked = calls.find("about-to-show 0");
+    ASSERT_NE(asked, std::string::npos) << calls;
+    EXPECT_LT(asked, calls.find("layout 0")) << calls;
 }
 
 TEST_F(MenuTest, AnItemWithoutAMenuIsActivatedAtTheAnchor) {

@@ -61,6 +61,27 @@ ChildProcess& TrayFixture::startBusItem(const std::string& mode, const std::stri
     return startClient("item-" + mode, std::move(argv));
 }
 
+ChildProcess& TrayFixture::startUdiskie() {
+    startDisplay();
+    session_->startSystemBus();
+    ChildProcess& udisksd = startClient("udisksd", {"/usr/libexec/udisks2/udisksd"});
+    // udiskie asks for udisks once, at start: it has to be there by then.
+    const QString name = connectionName_ + QStringLiteral("-system");
+    bool serving = false;
+    {
+        QDBusConnection system = QDBusConnection::connectToBus(
+            QString::fromStdString(session_->systemBusAddress()), name);
+        serving = waitUntil([&] {
+            return system.interface()
+                ->isServiceRegistered(QStringLiteral("org.freedesktop.UDisks2"))
+                .value();
+        });
+    }
+    QDBusConnection::disconnectFromBus(name);
+    if (!serving) throw std::runtime_error("udisksd did not start: " + udisksd.output());
+    return startClient("udiskie", {"/usr/bin/udiskie", "--appindicator", "--tray"});
+}
+
 TrayWorld& TrayFixture::startWorld(TrayHost::Timing hostTiming) {
     std::ofstream(root() / "share" / "applications" / "velomar-test-clock.desktop")
         << "[Desktop Entry]\nType=Application\nName=Test Saati\nExec=velomar_qt_tray_client %U\n";

@@ -46,6 +46,10 @@ protected:
     ChildProcess& startAyatanaClient();
     ChildProcess& startBusItem(const std::string& mode, const std::string& id = {},
                                const std::vector<std::string>& more = {});
+    // udiskie as its users start it (`--appindicator --tray`: its item and menu through
+    // libayatana-appindicator), on the display, with udisksd serving it on a system bus
+    // of the session's own.
+    ChildProcess& startUdiskie();
 
     // Builds Velomar's tray world on the private bus and waits until it is ready.
     TrayWorld& startWorld(TrayHost::Timing hostTiming = {});

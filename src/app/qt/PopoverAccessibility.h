@@ -4,11 +4,11 @@ namespace velomar {
 
 class PopoverWindow;
 
-// Lets a screen reader find and follow the popover. Qt leaves popup windows out of the
-// application's windows and gives a plain widget window no role of its own (a filler);
-// here a shown popover of either kind is one of the application's windows, once, a window
-// by role, and it announces itself as the active window when it opens and as inactive
-// when it closes.
+// Lets a screen reader find and follow the popover. Qt gives a plain widget window no
+// role of its own (a filler); here the popover of either kind is a window by role, one of
+// the application's windows (once) while shown (see ApplicationAccessibility for the
+// popup kind), and it announces itself as the active window when it opens and as
+// inactive when it closes.
 namespace PopoverAccessibility {
 
 // Installing twice is harmless.

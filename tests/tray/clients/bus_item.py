@@ -22,6 +22,13 @@
 #   passive ID     a plain item whose Status is Passive
 #   flood N [MS]   one connection registering N items, each at a path of its own, in one
 #                  burst, then busy for MS milliseconds; it answers nothing meanwhile
+#   fill-on-show   a menu that is empty until AboutToShow asks for it, as udiskie's is;
+#                  every call is printed ("about-to-show ID", "layout ID")
+#   changing-menu MS HOW
+#                  a menu its item changes MS milliseconds after AboutToShow, then says so:
+#                  HOW "layout" adds, removes and changes entries (LayoutUpdated), HOW
+#                  "properties" only changes some (ItemsPropertiesUpdated); prints "changed"
+#   lazy-menu      a submenu whose wide entries are served only when it is asked for
 import sys
 import time
 
@@ -74,7 +81,7 @@ def properties():
             dbus.Struct((dbus.Int32(-4), dbus.Int32(-4), dbus.ByteArray(b"\xff" * 64))),
             dbus.Struct((dbus.Int32(2), dbus.Int32(2), dbus.ByteArray(b"\xff\x10\x20\x30" * 4))),
         ], signature=pixmap)
-    if mode in ("wide-menu", "cycle-menu"):
+    if mode in ("wide-menu", "cycle-menu", "fill-on-show", "changing-menu", "lazy-menu"):
         good["Menu"] = dbus.ObjectPath("/Menu")
     return good
 
@@ -155,11 +162,59 @@ if mode == "wide-menu":
                 [node(i, {"label": dbus.String("Entry %d" % i)}, []) for i in range(1, 10001)])
 
 
+def entry(ident, label, children=None, **extra):
+    props = {"label": dbus.String(label)}
+    props.update(extra)
+    if children is not None:
+        props["children-display"] = dbus.String("submenu")
+    return node(ident, props, children or [])
+
+
+def separator(ident):
+    return node(ident, {"type": dbus.String("separator")}, [])
+
+
+def root(children):
+    return node(0, {"children-display": dbus.String("submenu")}, children)
+
+
+# changing-menu: what the menu is before and after its item changes it.
+BEFORE = [entry(1, "Birinci"), entry(2, "İkinci"), separator(3), entry(4, "Üçüncü"),
+          entry(5, "Alt", [entry(6, "Derin")])]
+AFTER = {
+    "layout": [entry(1, "Birinci, yeni adıyla", enabled=dbus.Boolean(False)), entry(7, "Eklenen"),
+               separator(3), entry(4, "Üçüncü"),
+               entry(5, "Alt", [entry(6, "Derin"), entry(8, "Daha derin")])],
+    "properties": [entry(1, "Birinci, yeni adıyla"), entry(2, "İkinci", enabled=dbus.Boolean(False)),
+                   separator(3), entry(4, "Üçüncü"), entry(5, "Alt", [entry(6, "Derin")])],
+}
+# lazy-menu: the submenu's entries are wide, so that where it opens matters.
+LAZY = [entry(1, "Önce"), entry(2, "Tembel", [])]
+LAZY_ENTRIES = [entry(10 + i, "Geç gelen giriş %d, ekranın kenarına sığmayacak kadar uzun" % i)
+                for i in range(3)]
+
+
 class Menu(dbus.service.Object):
+    def __init__(self, bus, path):
+        super().__init__(bus, path)
+        self.filled = False
+        self.revision = 1
+        self.entries = BEFORE if mode == "changing-menu" else []
+
     @dbus.service.method(MENU, in_signature="iias", out_signature="u(ia{sv}av)")
     def GetLayout(self, parent, depth, names):
+        say("layout", parent)
         if WIDE is not None:
             return dbus.UInt32(1), WIDE
+        if mode == "fill-on-show":
+            return dbus.UInt32(self.revision), root(
+                [entry(1, "Doldu"), entry(2, "Gösterilince")] if self.filled else [])
+        if mode == "changing-menu":
+            return dbus.UInt32(self.revision), root(self.entries)
+        if mode == "lazy-menu":
+            if parent == 2:
+                return dbus.UInt32(1), entry(2, "Tembel", LAZY_ENTRIES)
+            return dbus.UInt32(1), root(LAZY)
         # cycle-menu: 0 → 1 → (0 again, and 2)
         inner = node(1, {"label": dbus.String("Loop"), "children-display": dbus.String("submenu")},
                      [node(0, {"label": dbus.String("Back to the top")}, []),
@@ -168,7 +223,39 @@ class Menu(dbus.service.Object):
 
     @dbus.service.method(MENU, in_signature="i", out_signature="b")
     def AboutToShow(self, ident):
+        say("about-to-show", ident)
+        if mode == "fill-on-show" and ident == 0 and not self.filled:
+            self.filled = True
+            self.revision += 1
+            return True
+        if mode == "changing-menu" and ident == 0 and self.entries is BEFORE:
+            GLib.timeout_add(int(sys.argv[3]), self.change)
         return False
+
+    def change(self):
+        how = sys.argv[4]
+        self.entries = AFTER[how]
+        self.revision += 1
+        if how == "layout":
+            self.LayoutUpdated(dbus.UInt32(self.revision), dbus.Int32(0))
+        else:
+            self.ItemsPropertiesUpdated(
+                dbus.Array([dbus.Struct((dbus.Int32(1), dbus.Dictionary(
+                                {"label": dbus.String("Birinci, yeni adıyla")}, signature="sv"))),
+                            dbus.Struct((dbus.Int32(2), dbus.Dictionary(
+                                {"enabled": dbus.Boolean(False)}, signature="sv")))],
+                           signature="(ia{sv})"),
+                dbus.Array([], signature="(ias)"))
+        say("changed")
+        return False
+
+    @dbus.service.signal(MENU, signature="ui")
+    def LayoutUpdated(self, revision, parent):
+        pass
+
+    @dbus.service.signal(MENU, signature="a(ia{sv})a(ias)")
+    def ItemsPropertiesUpdated(self, updated, removed):
+        pass
 
     @dbus.service.method(MENU, in_signature="isvu")
     def Event(self, ident, event, data, timestamp):
