@@ -111,6 +111,8 @@ const std::vector<std::pair<std::string, std::string>> expectedEnglish{
     {"Bu masaüstü, başka programların tepsi simgelerini gizlemesine izin vermiyor.",
      "This desktop does not let other programs hide tray icons."},
     {"Başka bir gizleme işlemi sürüyor.", "Another hide or show is under way."},
+    {"Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.",
+     "Its app marks this icon as passive for now; trays leave it out."},
     {"Bu simge artık tepside değil. Listeyi yenileyin.",
      "This icon is no longer in the tray. Refresh the list."},
 };
