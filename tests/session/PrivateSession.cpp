@@ -47,6 +47,7 @@ PrivateSession::PrivateSession() {
     std::filesystem::create_directories(run);
     std::filesystem::permissions(run, std::filesystem::perms::owner_all);
     std::filesystem::create_directories(root() / "home");
+    std::filesystem::create_directories(root() / "tmp");
     bus_ = startBus("bus", busAddress_);
 }
 
@@ -119,6 +120,9 @@ std::vector<std::string> PrivateSession::environment() const {
         "HOME=" + (root() / "home").string(),
         "XDG_CONFIG_HOME=" + (root() / "home" / ".config").string(),
         "XDG_DATA_HOME=" + (root() / "home" / ".local" / "share").string(),
+        // Single-instance programs (CopyQ, KeePassXC) meet their running copy through a
+        // socket in the temporary folder: one of the session's own, never the user's.
+        "TMPDIR=" + (root() / "tmp").string(),
         "QT_QPA_PLATFORM=xcb",
         "GDK_BACKEND=x11",
         "NO_AT_BRIDGE=1",

@@ -85,9 +85,11 @@ ChildProcess& TrayFixture::startUdiskie() {
 TrayWorld& TrayFixture::startWorld(TrayHost::Timing hostTiming) {
     std::ofstream(root() / "share" / "applications" / "velomar-test-clock.desktop")
         << "[Desktop Entry]\nType=Application\nName=Test Saati\nExec=velomar_qt_tray_client %U\n";
-    world_ = std::make_unique<TrayWorld>(TrayWorld::Setup{
-        *connection_, main_, random_, static_cast<int>(::getpid()), hiddenFile(),
-        {root() / "share" / "applications"}, hostTiming});
+    std::vector<std::filesystem::path> folders{root() / "share" / "applications"};
+    if (systemEntries_) folders.emplace_back("/usr/share/applications");
+    world_ = std::make_unique<TrayWorld>(TrayWorld::Setup{*connection_, main_, random_,
+                                                          static_cast<int>(::getpid()), hiddenFile(),
+                                                          std::move(folders), hostTiming});
     bool ready = false;
     world_->start([&] { ready = true; });
     if (!waitUntil([&] { return ready; })) throw std::runtime_error("the tray world never got ready");

@@ -51,8 +51,11 @@ protected:
     // of the session's own.
     ChildProcess& startUdiskie();
 
-    // Builds Velomar's tray world on the private bus and waits until it is ready.
+    // Builds Velomar's tray world on the private bus and waits until it is ready. It names
+    // programs by the test's own desktop entries, and after readSystemEntries() by
+    // the system's too (/usr/share/applications), as on a real session.
     TrayWorld& startWorld(TrayHost::Timing hostTiming = {});
+    void readSystemEntries() { systemEntries_ = true; }
     void stopWorld();
     TrayWorld& world() { return *world_; }
     TrayMenuBar& menuBar() { return world_->menuBar(); }
@@ -78,6 +81,7 @@ private:
     QtMainScheduler main_;
     SeededRandom random_{17};
     std::unique_ptr<TrayWorld> world_;
+    bool systemEntries_ = false;
 };
 
 }  // namespace velomar::test
