@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include <stdexcept>
 
@@ -81,20 +82,33 @@ void PrivateSession::startSystemBus() {
 
 void PrivateSession::startDisplay() {
     if (display_) return;
-    // A display number no other program of this run picks: from our process id.
+    // A display number no other program of this run is likely to pick: from our process
+    // id. Two tests may still pick the same one at the same moment; the X server's lock
+    // file tells whose server it is, and the one that lost tries the next number.
     int number = 100 + static_cast<int>(::getpid() % 800);
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    displayName_ = ":";
-    displayName_ += std::to_string(number);
-    // -noreset: the server would otherwise start over whenever its last client leaves,
-    // refusing whoever connects meanwhile.
-    display_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-noreset", "-screen",
-                                 "0", "1280x800x24"},
-        std::vector<std::string>{}, root() / "xvfb.log");
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (!waitUntil([&] { return accepts(socket); }))
-        throw std::runtime_error("Xvfb did not start: " + display_->output());
+    for (int attempt = 0; attempt < 16; ++attempt, ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+        displayName_ = ":" + std::to_string(number);
+        // -noreset: the server would otherwise start over whenever its last client leaves,
+        // refusing whoever connects meanwhile.
+        display_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-noreset", "-screen",
+                                     "0", "1280x800x24"},
+            std::vector<std::string>{}, root() / ("xvfb-" + std::to_string(number) + ".log"));
+        const auto ours = [&] {
+            std::ifstream in(lock);
+            int owner = 0;
+            return in >> owner && owner == display_->pid();
+        };
+        if (waitUntil([&] { return display_->exited() || (ours() && accepts(socket)); }) &&
+            !display_->exited())
+            return;
+        display_.reset();
+    }
+    displayName_.clear();
+    throw std::runtime_error("Xvfb did not start on any display number");
 }
 
 void PrivateSession::startCompositor() {
