@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace velomar {
 
+class ItemIconCache;
 class ItemListScreen;
 class MenuModel;
 class PermissionScreen;
@@ -65,6 +66,9 @@ private:
     PermissionScreen& permissionScreen();
     // Puts a screen built late where it reads, before the footer.
     void placeInTabOrder(QWidget& screen);
+    // A rescan (the refresh button, the panel opening, the menu bar changing) is when the
+    // list should be as things are now: pictures that were missing are looked for again.
+    void noticeScan();
     void scheduleSync();
     // Runs a scheduled sync now (or when its turn comes), and only once.
     void syncIfPending();
@@ -75,6 +79,9 @@ private:
     std::function<void()> quit_;
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;
+    // Whether the model was scanning when it last changed.
+    bool scanning_ = false;
+    ItemIconCache* itemIcons_ = nullptr;
     int syncCount_ = 0;
 
     // What the pictures were last drawn for; they are redrawn only when it changes.
