@@ -21,7 +21,8 @@ void rereadIconThemes();
 // telling first: the data folders that have no icons folder yet, the search folders, then
 // the folders of hicolor (where programs put their icons), of the current theme and of the
 // fallback theme in each search folder: the theme's folder, its size folders ("48x48",
-// "scalable") and their context folders ("48x48/apps"). Only folders that exist.
+// "scalable") and their context folders ("48x48/apps"; themes laid out the other way
+// round, "apps/48", alike). Only folders that exist.
 QStringList iconThemeFolders(qsizetype limit);
 
 }  // namespace velomar

@@ -30,7 +30,8 @@ class SymbolButton;
 // region (settings, item list or permission screen), a divider and the footer. It keeps no state of its own beyond focus and
 // hover: one sync() brings every widget up to date from the model, at most once per
 // event-loop turn however many properties a change touched, so a half-updated state
-// is never painted.
+// is never painted. It owns the items' pictures the rows draw (ItemIconCache), and has
+// those that were missing looked for again whenever the model starts a scan.
 class MenuView : public QWidget {
     Q_OBJECT
 public:
