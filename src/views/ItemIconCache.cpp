@@ -41,7 +41,8 @@ QIcon lookUp(const Image& image) {
         return QFileInfo::exists(name) ? QIcon(name) : QIcon();
     }
     QIcon icon;
-    if (!image.themePath.empty()) icon = iconInFolder(QString::fromStdString(image.themePath), name);
+    if (!image.themePath.empty())
+        icon = iconInFolder(QString::fromStdString(image.themePath), name);
     // An application's own icon comes from the desktop's theme first.
     prepareIconThemes();
     if (icon.isNull()) icon = QIcon::fromTheme(name);
@@ -55,7 +56,8 @@ QIcon iconFromPixels(const ImagePixels& pixels) {
         return {};
     QImage image(pixels.width, pixels.height, QImage::Format_ARGB32);
     for (int y = 0; y < pixels.height; ++y) {
-        std::memcpy(image.scanLine(y), pixels.argb.data() + static_cast<std::size_t>(y) * pixels.width,
+        std::memcpy(image.scanLine(y),
+                    pixels.argb.data() + static_cast<std::size_t>(y) * pixels.width,
                     static_cast<std::size_t>(pixels.width) * sizeof(std::uint32_t));
     }
     return QIcon(QPixmap::fromImage(std::move(image)));

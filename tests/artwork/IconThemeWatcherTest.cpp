@@ -28,9 +28,9 @@ TEST(IconThemeWatcherTest, ListsTheFoldersWhereAnIconCanAppearBoundedMostTelling
         home.makeFolder(folder);
     }
     const QStringList folders = iconThemeFolders(IconThemeWatcher::folderLimit);
-    for (const char* folder : {"icons", "icons/hicolor", "icons/hicolor/48x48",
-                               "icons/hicolor/48x48/apps", "icons/hicolor/scalable/status",
-                               "icons/Adwaita/16x16/legacy"}) {
+    for (const char* folder :
+         {"icons", "icons/hicolor", "icons/hicolor/48x48", "icons/hicolor/48x48/apps",
+          "icons/hicolor/scalable/status", "icons/Adwaita/16x16/legacy"}) {
         EXPECT_TRUE(folders.contains(home.path(folder))) << folder;
     }
     EXPECT_FALSE(folders.contains(home.path())) << "its icons folder is there already";

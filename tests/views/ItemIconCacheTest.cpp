@@ -74,7 +74,8 @@ protected:
 TEST_F(ItemIconCacheTest, ThemeNamesFilesFoldersAndPixelsDrawOrFail) {
     home.putIcon("own/picture.png", installed);
     home.putIcon("item-icons/22x22/status/item-status.png", installed);
-    auto pixels = std::make_shared<ImagePixels>(ImagePixels{2, 2, std::vector<std::uint32_t>(4, 0xffff00ffu)});
+    auto pixels = std::make_shared<ImagePixels>(
+        ImagePixels{2, 2, std::vector<std::uint32_t>(4, 0xffff00ffu)});
     auto malformed = std::make_shared<ImagePixels>(ImagePixels{2, 2, {0xffff00ffu}});
     const auto withPixels = [](Image image, std::shared_ptr<const ImagePixels> given) {
         image.pixels = std::move(given);
@@ -90,7 +91,8 @@ TEST_F(ItemIconCacheTest, ThemeNamesFilesFoldersAndPixelsDrawOrFail) {
         {"a name nothing has", named("no-such-icon-xyz"), false},
         {"an image file", named(home.path("own/picture.png").toStdString()), true},
         {"a missing file", named("/no/such/file.png"), false},
-        {"a name in the item's own folder", named("item-status", home.path("item-icons").toStdString()), true},
+        {"a name in the item's own folder",
+         named("item-status", home.path("item-icons").toStdString()), true},
         {"no name, no pixels", named(""), false},
         {"pixels only", withPixels(named(""), pixels), true},
         {"an unknown name with pixels", withPixels(named("no-such-icon-xyz"), pixels), true},
@@ -132,18 +134,17 @@ TEST_F(ItemIconCacheTest, MissesAreLookedUpAgainOnlyWhenForgottenAndFoundIconsSt
     EXPECT_GT(pixelsOf(draw(cache, found).picture, replaced), 400);
 }
 
-// The panel over a desktop whose Clock has an icon that no theme has yet, and a data folder
-// of the user's own that each test fills.
+// The panel over a desktop whose Clock names an icon that no theme has yet; each test
+// installs it into a data folder of the user's own.
 class LateIconTest : public PanelFixture {
 protected:
     // Lists Clock and draws its row once: the lookup that misses.
     void listClock(const std::string& icon) {
+        const std::string clock =
+            R"({"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","icon":")" + icon +
+            R"(","statusItems":[{"title":"Clock"}]})";
         view.reset();
-        makeView(R"({"applications":[
-          {"pid":101,"bundleIdentifier":"com.example.clock","name":"Clock","icon":")" + icon +
-                 R"(","statusItems":[{"title":"Clock"}]},
-          {"pid":102,"bundleIdentifier":"com.example.wifi","name":"Wi-Fi","statusItems":[{"title":"Wi-Fi"}]}
-        ]})");
+        makeView(R"({"applications":[)" + clock + "]}");
         ASSERT_NE(rowControl("Clock", openControl), nullptr);
         ASSERT_EQ(clockIconPixels(), 0) << "drawn before it was installed";
         // The folders are watched from the turn after the miss on.
