@@ -38,7 +38,8 @@ const MenuBarItem* listed(const VisibleItems& rows, std::string_view id) {
 
 }  // namespace
 
-ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+ItemListScreen::ItemListScreen(MenuModel& model, ItemIconCache& itemIcons, QWidget* parent)
+    : QWidget(parent), model_(model) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 12);
     layout->setSpacing(12);
@@ -76,7 +77,7 @@ ItemListScreen::ItemListScreen(MenuModel& model, QWidget* parent) : QWidget(pare
 
     listArea_ = new QStackedWidget(this);
     listModel_ = new ItemListModel(this);
-    list_ = new ItemListView(*listModel_, listArea_);
+    list_ = new ItemListView(*listModel_, itemIcons, listArea_);
     list_->setObjectName("itemList");
     listArea_->addWidget(list_);
 

@@ -9,6 +9,7 @@ class QStackedWidget;
 
 namespace velomar {
 
+class ItemIconCache;
 class ItemListModel;
 class ItemListView;
 class MenuModel;
@@ -19,11 +20,12 @@ class SymbolLabel;
 
 // The item-list screen: search row, list switcher, search hint, the list or its empty
 // state, the message banner and the usage hint. Clicks turn into calls on the model;
-// sync() shows the model's state.
+// sync() shows the model's state. The rows draw the items' pictures from `itemIcons`.
 class ItemListScreen : public QWidget {
     Q_OBJECT
 public:
-    ItemListScreen(MenuModel& model, QWidget* parent = nullptr);
+    // `model` and `itemIcons` must outlive the screen.
+    ItemListScreen(MenuModel& model, ItemIconCache& itemIcons, QWidget* parent = nullptr);
 
     void sync();
     // Puts the highlight (the row Return opens) back on the first row.

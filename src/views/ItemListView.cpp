@@ -1,5 +1,6 @@
 #include "views/ItemListView.h"
 
+#include "views/ItemIconCache.h"
 #include "views/ItemListAccessibility.h"
 #include "views/ItemListModel.h"
 #include "views/MenuRow.h"
@@ -12,8 +13,8 @@
 
 namespace velomar {
 
-ItemListView::ItemListView(ItemListModel& model, QWidget* parent)
-    : QListView(parent), model_(model), delegate_(new MenuRow(*this)) {
+ItemListView::ItemListView(ItemListModel& model, ItemIconCache& itemIcons, QWidget* parent)
+    : QListView(parent), model_(model), itemIcons_(itemIcons), delegate_(new MenuRow(*this)) {
     setModel(&model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(true);
@@ -34,6 +35,7 @@ ItemListView::ItemListView(ItemListModel& model, QWidget* parent)
     connect(&model_, &QAbstractItemModel::modelReset, this, &ItemListView::restoreCurrent);
     connect(&model_, &QAbstractItemModel::modelReset, this, &ItemListView::followMoving);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &ItemListView::followMoving);
+    connect(&itemIcons_, &ItemIconCache::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 std::optional<int> ItemListView::hoveredRow() const {

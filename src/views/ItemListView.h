@@ -11,6 +11,7 @@
 
 namespace velomar {
 
+class ItemIconCache;
 class ItemListModel;
 class MenuRow;
 
@@ -23,12 +24,17 @@ class MenuRow;
 // drawn highlighted while the list or the search field that steers it has the keyboard.
 // Until the keys move it, it is the first row, whatever item a reset puts there; once
 // they moved it, it follows the item they chose.
+//
+// The rows draw the items' pictures from `itemIcons`, and repaint when it says they may
+// have changed.
 class ItemListView : public QListView {
     Q_OBJECT
 public:
-    explicit ItemListView(ItemListModel& model, QWidget* parent = nullptr);
+    // `itemIcons` must outlive the view.
+    ItemListView(ItemListModel& model, ItemIconCache& itemIcons, QWidget* parent = nullptr);
 
     ItemListModel& listModel() const { return model_; }
+    ItemIconCache& itemIcons() const { return itemIcons_; }
     MenuRow& rowDelegate() const { return *delegate_; }
 
     std::optional<int> hoveredRow() const;
@@ -72,6 +78,7 @@ private:
     void followMoving();
 
     ItemListModel& model_;
+    ItemIconCache& itemIcons_;
     MenuRow* delegate_;
     RowControl focusedControl_ = RowControl::open;
     std::optional<std::string> hoveredID_;

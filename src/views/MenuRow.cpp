@@ -1,6 +1,7 @@
 #include "views/MenuRow.h"
 
 #include "views/FocusRing.h"
+#include "views/ItemIconCache.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/PanelColors.h"
@@ -138,7 +139,7 @@ void MenuRow::paintLabel(QPainter& painter, const QRectF& area, const RowValues&
     if (!enabled) painter.setOpacity(0.5);
     const QRectF icon(area.left() + labelPadding, area.center().y() - iconSide / 2.0, iconSide,
                       iconSide);
-    const bool drawn = row.item.icon && Symbols::paintItemIcon(painter, icon, *row.item.icon);
+    const bool drawn = row.item.icon && view_.itemIcons().paint(painter, icon, *row.item.icon);
     if (!drawn) {
         // Same size as a real icon, so every row's names line up.
         QPainterPath tile;

@@ -2,6 +2,7 @@
 
 #include "artwork/VelomarArtwork.h"
 #include "model/MenuModel.h"
+#include "views/ItemIconCache.h"
 #include "views/ItemListScreen.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
@@ -46,7 +47,8 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     // Built in reading order, which is also the Tab order.
     layout->addWidget(buildHeader());
     middle_ = new QStackedWidget(this);
-    content_ = new ItemListScreen(model_, middle_);
+    itemIcons_ = new ItemIconCache(this);
+    content_ = new ItemListScreen(model_, *itemIcons_, middle_);
     content_->setObjectName("itemListScreen");
     middle_->addWidget(content_);
     layout->addWidget(middle_, 1);
@@ -60,7 +62,12 @@ MenuView::MenuView(MenuModel& model, const ProcessEnvironment& process, QWidget*
     setTabOrder(refreshButton_, &content_->searchField());
     PanelStyle::apply(*content_->list().verticalScrollBar());
 
-    observation_ = model_.observe([this] { scheduleSync(); });
+    scanning_ = model_.scanning();
+    // Noticed when it happens: the sync that follows may come after the scan is over.
+    observation_ = model_.observe([this] {
+        noticeScan();
+        scheduleSync();
+    });
     sync();
 }
 
@@ -206,6 +213,12 @@ void MenuView::focusSearchField() {
 void MenuView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) scheduleSync();
+}
+
+void MenuView::noticeScan() {
+    if (model_.scanning() == scanning_) return;
+    scanning_ = model_.scanning();
+    if (scanning_) itemIcons_->forgetMisses();
 }
 
 void MenuView::scheduleSync() {

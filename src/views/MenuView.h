@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace velomar {
 
+class ItemIconCache;
 class ItemListScreen;
 class MenuModel;
 class PermissionScreen;
@@ -29,7 +30,8 @@ class SymbolButton;
 // region (settings, item list or permission screen), a divider and the footer. It keeps no state of its own beyond focus and
 // hover: one sync() brings every widget up to date from the model, at most once per
 // event-loop turn however many properties a change touched, so a half-updated state
-// is never painted.
+// is never painted. It owns the items' pictures the rows draw (ItemIconCache), and has
+// those that were missing looked for again whenever the model starts a scan.
 class MenuView : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +67,9 @@ private:
     PermissionScreen& permissionScreen();
     // Puts a screen built late where it reads, before the footer.
     void placeInTabOrder(QWidget& screen);
+    // A rescan (the refresh button, the panel opening, the menu bar changing) is when the
+    // list should be as things are now: pictures that were missing are looked for again.
+    void noticeScan();
     void scheduleSync();
     // Runs a scheduled sync now (or when its turn comes), and only once.
     void syncIfPending();
@@ -75,6 +80,9 @@ private:
     std::function<void()> quit_;
     ChangeSignal::Connection observation_;
     bool syncPending_ = false;
+    // Whether the model was scanning when it last changed.
+    bool scanning_ = false;
+    ItemIconCache* itemIcons_ = nullptr;
     int syncCount_ = 0;
 
     // What the pictures were last drawn for; they are redrawn only when it changes.

@@ -3,8 +3,6 @@
 #include "artwork/IconThemes.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QImage>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -13,7 +11,6 @@
 #include <QPainterPath>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,9 +96,8 @@ const std::vector<AdwaitaFolders>& adwaitaFolders() {
     return roots;
 }
 
-// The Adwaita theme's picture of `name`, whatever theme the desktop names, so that the
-// panel's symbols look the same everywhere: its scalable drawing, which serves every
-// size, else every fixed size it has. Null when Adwaita lacks it.
+}  // namespace
+
 QIcon adwaitaIcon(const QString& name) {
     static QHash<QString, QIcon> icons;
     if (auto found = icons.constFind(name); found != icons.constEnd()) return *found;
@@ -126,6 +122,8 @@ QIcon adwaitaIcon(const QString& name) {
     icons.insert(name, icon);
     return icon;
 }
+
+namespace {
 
 QIcon themeIcon(const QString& name) {
     QIcon icon = adwaitaIcon(name);
@@ -288,74 +286,6 @@ void paint(QPainter& painter, const QRectF& target, std::string_view symbol, con
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPixmap picture = pixmap(symbol, qRound(square.width()), colour, ratio);
     painter.drawPixmap(square.topLeft(), picture);
-}
-
-namespace {
-
-// An icon named by a tray item that brings its own folder of icons: the folder itself,
-// then any size folder below it (an icon theme's layout), largest picture last.
-QIcon iconInFolder(const QString& folder, const QString& name) {
-    QIcon icon;
-    const QStringList patterns{name + QStringLiteral(".png"), name + QStringLiteral(".svg"),
-                               name + QStringLiteral(".xpm")};
-    QDirIterator it(folder, patterns, QDir::Files, QDirIterator::Subdirectories);
-    // A hostile folder could be vast: a bounded look is enough to find an icon.
-    for (int seen = 0; it.hasNext() && seen < 64; ++seen) icon.addFile(it.next());
-    return icon;
-}
-
-QIcon iconFromPixels(const ImagePixels& pixels) {
-    if (pixels.width <= 0 || pixels.height <= 0 ||
-        pixels.argb.size() != static_cast<std::size_t>(pixels.width) * pixels.height)
-        return {};
-    QImage image(pixels.width, pixels.height, QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.height; ++y) {
-        std::memcpy(image.scanLine(y), pixels.argb.data() + static_cast<std::size_t>(y) * pixels.width,
-                    static_cast<std::size_t>(pixels.width) * sizeof(std::uint32_t));
-    }
-    return QIcon(QPixmap::fromImage(std::move(image)));
-}
-
-}  // namespace
-
-bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image) {
-    const QRect rect = target.toAlignedRect();
-    if (image.name.empty()) {
-        if (!image.pixels) return false;
-        // Pixels are drawn as they are; each listed item keeps its own shared copy.
-        const QIcon icon = iconFromPixels(*image.pixels);
-        if (icon.isNull()) return false;
-        icon.paint(&painter, rect, Qt::AlignCenter);
-        return true;
-    }
-    const QString name = QString::fromStdString(image.name);
-    const QString themePath = QString::fromStdString(image.themePath);
-    static QHash<QString, QIcon> icons;
-    const QString key = themePath.isEmpty() ? name : themePath + QLatin1Char('\n') + name;
-    auto found = icons.find(key);
-    if (found == icons.end()) {
-        QIcon icon;
-        if (QFileInfo(name).isAbsolute() || name.contains(QLatin1Char('/'))) {
-            if (QFileInfo::exists(name)) icon = QIcon(name);
-        } else {
-            if (!themePath.isEmpty()) icon = iconInFolder(themePath, name);
-            // An application's own icon comes from the desktop's theme first.
-            prepareIconThemes();
-            if (icon.isNull()) icon = QIcon::fromTheme(name);
-            if (icon.isNull()) icon = adwaitaIcon(name);
-        }
-        found = icons.insert(key, icon);
-    }
-    if (found->isNull()) {
-        // A name the theme does not know, with pixels to fall back on.
-        if (!image.pixels) return false;
-        const QIcon icon = iconFromPixels(*image.pixels);
-        if (icon.isNull()) return false;
-        icon.paint(&painter, rect, Qt::AlignCenter);
-        return true;
-    }
-    found->paint(&painter, rect, Qt::AlignCenter);
-    return true;
 }
 
 }  // namespace velomar::Symbols

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/Image.h"
-
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -34,10 +33,10 @@ QPixmap pixmap(std::string_view symbol, int side, const QColor& colour,
 // first panel finds it drawn (kept, whatever colour it is given later).
 void prepare(std::string_view symbol, int side, qreal devicePixelRatio);
 
-// An item's own picture (an icon-theme name, looked for in the image's theme folder
-// first, an image file, or the image's pixels when it has no name or the name finds
-// nothing), fitted into `target` with its aspect ratio kept; false when it cannot be
-// resolved, so the caller draws the grid tile instead.
-bool paintItemIcon(QPainter& painter, const QRectF& target, const Image& image);
+// The Adwaita theme's picture of an icon-theme name, whatever theme the desktop names, so
+// that the panel's symbols look the same everywhere: its scalable drawing, which serves
+// every size, else every fixed size it has. Null when Adwaita lacks it. Kept per name, the
+// misses too: Adwaita changes only with the system.
+QIcon adwaitaIcon(const QString& name);
 
 }  // namespace velomar::Symbols

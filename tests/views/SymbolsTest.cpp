@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -52,22 +51,6 @@ TEST(SymbolsTest, EverySymbolRendersTinted) {
     EXPECT_FALSE(Symbols::known("no.such.symbol"));
     EXPECT_FALSE(Symbols::themeName("1.circle").has_value());
     EXPECT_EQ(Symbols::themeName("eye.slash"), QString("view-conceal-symbolic"));
-}
-
-TEST(SymbolsTest, ItemIconsResolveThemeNamesAndFilesOrFail) {
-    test::qtApplication();
-    const auto named = [](const char* name) {
-        Image picture;
-        picture.name = name;
-        return picture;
-    };
-    QImage image(29, 29, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    EXPECT_TRUE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("utilities-terminal")));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("no-such-icon-xyz")));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("/no/such/file.png")));
-    EXPECT_FALSE(Symbols::paintItemIcon(painter, QRectF(0, 0, 29, 29), named("")));
 }
 
 }  // namespace
