@@ -218,7 +218,8 @@ void TrayHost::sendProperties(const QString& entry) {
 void TrayHost::propertiesAnswered(Tracked& tracked, const QDBusMessage& answer) {
     tracked.fetching = false;
     bool changed = false;
-    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()) {
+    const bool answered = answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty();
+    if (answered) {
         auto decoded = std::make_shared<const ItemProperties>(
             ItemProperties::decode(BusValueReader::read(answer.arguments().front())));
         // The same answer again changes nothing anyone would redraw.
@@ -237,7 +238,9 @@ void TrayHost::propertiesAnswered(Tracked& tracked, const QDBusMessage& answer) 
         tracked.refetch = false;
         fetchProperties(tracked.item.entry);
     }
-    if (changed && settled(tracked)) notify();
+    const bool news = changed || (answered && tracked.iconAnnounced);
+    if (answered) tracked.iconAnnounced = false;
+    if (news && settled(tracked)) notify();
 }
 
 void TrayHost::retryLater(const Tracked& tracked) {
@@ -343,6 +346,8 @@ void TrayHost::itemSignal(const QDBusMessage& message) {
         if (tracked.located && tracked.item.address.path != path) continue;
         // An item that has not answered yet is alive after all: asked at once.
         if (!tracked.propertiesKnown) tracked.failures = 0;
+        if (message.member() == QLatin1String("NewIcon") || message.member() == QLatin1String("NewAttentionIcon"))
+            tracked.iconAnnounced = true;
         fetchProperties(entry);
     }
 }

@@ -122,6 +122,9 @@ private:
         bool ownerKnown = false;
         bool fetching = false;
         bool refetch = false;
+        // It said its icon is new: its next answer is news even if it reads the same,
+        // since the picture behind the same name may have changed.
+        bool iconAnnounced = false;
         // Reads in a row that got no answer: the pause before the next grows with them.
         int failures = 0;
         std::vector<std::string> programNames;

@@ -125,6 +125,21 @@ TEST_F(SessionTest, APassiveItemIsListedWithTheHiddenOnesAndItsEyeSaysWhy) {
     }
 }
 
+// A new icon file under the same name: the item says NewIcon with nothing else changed,
+// and the owner hears of it (the panel then looks its missing pictures up again).
+TEST_F(SessionTest, AnItemAnnouncingANewIconUnderTheSameNameIsNews) {
+    startWorld();
+    ChildProcess& client = startBusItem("new-icon", "redrawn");
+    const auto item = waitForTitle("Title of redrawn");
+    ASSERT_TRUE(item);
+    int changes = 0;
+    menuBar().setChangeHandler([&] { ++changes; });
+    std::optional<std::optional<std::string>> opened;
+    menuBar().open(*item, [&](std::optional<std::string> message) { opened = message; });
+    ASSERT_TRUE(waitForOutput(client, "activated"));
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }));
+}
+
 TEST_F(SessionTest, OurWatcherGivesItsNameBackWhenVelomarStops) {
     startWorld();
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");

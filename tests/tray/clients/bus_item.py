@@ -20,6 +20,8 @@
 #                  same process, as KDE's tray library does
 #   spoof ID NAME  registers NAME, another process's connection, as if it were its own item
 #   passive ID     a plain item whose Status is Passive
+#   new-icon ID    a plain item that, when activated, says its icon is new (NewIcon) while
+#                  its properties stay as they were: a file put in place under the same name
 #   flood N [MS]   one connection registering N items, each at a path of its own, in one
 #                  burst, then busy for MS milliseconds; it answers nothing meanwhile
 #   fill-on-show   a menu that is empty until AboutToShow asks for it, as udiskie's is;
@@ -129,6 +131,12 @@ class Item(dbus.service.Object):
     @dbus.service.method(ITEM, in_signature="ii")
     def Activate(self, x, y):
         say("activated", x, y)
+        if mode == "new-icon":
+            self.NewIcon()
+
+    @dbus.service.signal(ITEM)
+    def NewIcon(self):
+        pass
 
 
 class LateItem(Item):
