@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -55,6 +56,12 @@ PrivateSession::PrivateSession() {
 PrivateSession::~PrivateSession() {
     stopPrograms();
     compositor_.reset();
+    // Asked to end, the X server takes its socket and lock file in /tmp with it; killed,
+    // it would leave them behind.
+    if (display_) {
+        display_->signal(SIGTERM);
+        waitUntil([&] { return display_->exited(); }, std::chrono::seconds(2));
+    }
     display_.reset();
     systemBus_.reset();
     bus_.reset();
@@ -83,13 +90,14 @@ void PrivateSession::startSystemBus() {
 void PrivateSession::startDisplay() {
     if (display_) return;
     // A display number no other program of this run is likely to pick: from our process
-    // id. Two tests may still pick the same one at the same moment; the X server's lock
-    // file tells whose server it is, and the one that lost tries the next number.
+    // id. Two tests may still pick the same one at the same moment, or a server may hold
+    // it; the X server's lock file tells whose server it is, and the one that lost (its
+    // server gives up at once) tries the next number. A lock left by a server that was
+    // killed is the new server's to take over.
     int number = 100 + static_cast<int>(::getpid() % 800);
-    for (int attempt = 0; attempt < 16; ++attempt, ++number) {
+    for (int attempt = 0; attempt < 64; ++attempt, ++number) {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
         displayName_ = ":" + std::to_string(number);
         // -noreset: the server would otherwise start over whenever its last client leaves,
         // refusing whoever connects meanwhile.

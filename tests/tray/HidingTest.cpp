@@ -36,13 +36,16 @@ TEST_F(HidingTest, OurWatcherKeepsAHiddenItemFromOtherHostsAndBringsItBack) {
 
     SecondHost host(otherConnection(QStringLiteral("host")));
     ASSERT_TRUE(waitUntil([&] { return host.items().size() == 2; }));
-    const qsizetype heardBefore = host.heard().size();
+    QString entry;
+    for (const TrayItem* listed : world().session().host().readyItems()) {
+        if (listed->properties->title == "Title of hidden-one") entry = listed->entry;
+    }
+    const QString removed = QLatin1Char('-') + entry;
+    const QString added = QLatin1Char('+') + entry;
 
     ASSERT_EQ(setHidden(menuBar(), *item, true), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return host.items().size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] {
-        return host.heard().size() == heardBefore + 1 && host.heard().back().startsWith('-');
-    })) << host.heard().join(' ').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return host.items().size() == 1 && !host.items().contains(entry); }));
+    EXPECT_TRUE(waitUntil([&] { return host.heard().contains(removed); })) << host.heard().join(' ').toStdString();
     // Our own host still lists it, flagged hidden; the set is on disk.
     const auto hidden = waitForItem([](const MenuBarItem& i) {
         return i.record.title == "Title of hidden-one" && i.record.possiblyHidden;
@@ -52,9 +55,8 @@ TEST_F(HidingTest, OurWatcherKeepsAHiddenItemFromOtherHostsAndBringsItBack) {
 
     ASSERT_EQ(setHidden(menuBar(), *hidden, false), std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return host.items().size() == 2; }));
-    EXPECT_TRUE(waitUntil([&] {
-        return host.heard().size() == heardBefore + 2 && host.heard().back().startsWith('+');
-    }));
+    EXPECT_TRUE(waitUntil([&] { return host.heard().lastIndexOf(added) > host.heard().lastIndexOf(removed); }))
+        << host.heard().join(' ').toStdString();
     EXPECT_EQ(IdentitySetFile::read(hiddenFile()), IdentitySet{});
 }
 

@@ -28,9 +28,7 @@ TEST_F(WatcherTest, AcceptsAnItemRegisteredByASiblingConnectionButNotAnotherProc
     const QString victim = entryOf(world(), "Title of victim");
     const QString victimConnection = victim.section(QLatin1Char('/'), 0, 0);
     ChildProcess& thief = startBusItem("spoof", "thief", {victimConnection.toStdString()});
-    ASSERT_TRUE(waitForOutput(thief, "refused")) << thief.output();
-    EXPECT_NE(thief.output().find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
-        << thief.output();
+    EXPECT_TRUE(waitForOutput(thief, "refused org.freedesktop.DBus.Error.AccessDenied\n")) << thief.output();
 
     // The victim's item stays listed, once.
     SecondHost probe(otherConnection(QStringLiteral("probe")));
