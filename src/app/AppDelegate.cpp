@@ -71,7 +71,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     };
     menuBar_.setChangeHandler([weak] {
         AppDelegate* self = lock(weak);
-        if (self != nullptr && self->model_) self->model_->refresh();
+        if (self != nullptr && self->model_) self->model_->menuBarChanged();
     });
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);

@@ -156,6 +156,20 @@ void MenuModel::applyScan(std::shared_ptr<const ItemTable> merged,
     set(scanning_, false);
     writePermissionReport();
     if (after) after();
+    // The menu bar changed while this scan was under way, perhaps after it was read: the
+    // change is read now rather than lost.
+    if (changedDuringScan_) {
+        changedDuringScan_ = false;
+        refresh();
+    }
+}
+
+void MenuModel::menuBarChanged() {
+    if (scanning_) {
+        changedDuringScan_ = true;
+        return;
+    }
+    refresh();
 }
 
 void MenuModel::startPermissionMonitoring() {

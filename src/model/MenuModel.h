@@ -122,6 +122,10 @@ public:
     // `after` runs at once; refused while scanning or moving, `after` never runs.
     // Otherwise `after` runs on the main thread once the scan has been applied.
     void refresh(std::function<void()> after);
+    // The menu bar changed on its own: refreshes, or, while a scan is under way, once it
+    // has been applied (one more scan, however many changes came meanwhile). A move ends
+    // with a refresh of its own.
+    void menuBarChanged();
     // A one-second trust poll on the main thread that refreshes when trust changes.
     void startPermissionMonitoring();
     void stopPermissionMonitoring();
@@ -195,6 +199,7 @@ private:
     bool hiddenOnly_ = false;
     bool trusted_ = false;
     bool scanning_ = false;
+    bool changedDuringScan_ = false;
     std::optional<std::string> error_;
     IdentitySet favorites_;
     IdentitySet hiddenIDs_;

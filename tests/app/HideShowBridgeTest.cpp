@@ -155,6 +155,18 @@ TEST_F(HideShowBridgeTest, AScreenChangeRefreshesOnceButNotDuringAMove) {
     EXPECT_FALSE(model().movingID());
 }
 
+// A change the scan under way may have read too early is not lost: one more scan follows
+// it, however many changes came meanwhile.
+TEST_F(HideShowBridgeTest, ChangesDuringAScanAreReadByOneMoreScanAfterIt) {
+    model().refresh();
+    ASSERT_TRUE(model().scanning());
+    world.desktop.addScreen(Screen{Rect(1440, 0, 1920, 1080), {}, std::nullopt, std::nullopt});
+    world.desktop.removeScreen(1);
+    world.runUntilIdle();
+    EXPECT_EQ(scanStarts.size(), 2u);
+    EXPECT_FALSE(model().scanning());
+}
+
 TEST_F(HideShowBridgeTest, TheBridgeStartsOnlyOnTheNextTurnOfTheMainThread) {
     openPanel();
     std::vector<std::optional<std::string>> answers;
