@@ -207,8 +207,52 @@ protected:
         return {};
     }
 
-    std::optional<MenuBarItem> waitForRow() {
-        return waitForItem([&](const MenuBarItem& item) { return item.record.application == application().rowName; });
+    // What the watcher and Velomar's host know, for a failure's message.
+    std::string known() {
+        std::ostringstream out;
+        out << "\nthe watcher lists:";
+        for (const QString& entry : SecondHost(otherConnection(QStringLiteral("diagnosis"))).items())
+            out << ' ' << entry.toStdString();
+        out << "\nVelomar lists:";
+        for (const TrayItem* item : world().session().host().readyItems())
+            out << ' ' << item->entry.toStdString() << " (" << item->properties->id << ", "
+                << (item->owner.executable.empty() ? "?" : item->owner.executable) << ')';
+        return out.str();
+    }
+
+    // The application's row now, if listed (hidden or not).
+    std::optional<MenuBarItem> rowNow() {
+        for (const MenuBarItem& item : scan()) {
+            if (item.record.application == application().rowName) return item;
+        }
+        return std::nullopt;
+    }
+
+    // libayatana-appindicator (pasystray, udiskie) may lose a race of its own at start
+    // when a watcher is already there: it makes its proxy for the watcher before its bus
+    // connection is in, says so, and never registers. That is the application's fault,
+    // recognised by its own message; the test starts it again (twice at most).
+    static bool lostItsStartRace(ChildProcess& app) {
+        return app.output().find("g_dbus_proxy_new: assertion 'G_IS_DBUS_CONNECTION (connection)' failed") !=
+               std::string::npos;
+    }
+
+    // Waits until `listed` holds, starting `app` again when it lost its start race.
+    bool waitForListing(ChildProcess*& app, const std::function<bool()>& listed) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool raced = false;
+            // Some of them (KeePassXC) take seconds to start on a busy machine.
+            const bool done = waitUntil([&] {
+                if (listed()) return true;
+                raced = lostItsStartRace(*app);
+                return raced;
+            }, std::chrono::seconds(40));
+            if (done && !raced) return true;
+            if (!raced) return false;
+            app->stop();
+            app = &startApplication();
+        }
+        return false;
     }
 
     // The watcher entries under which the host knows the item now.
@@ -250,8 +294,8 @@ TEST_P(RealApplicationsTest, IsListedOpensAndHides) {
     }
 
     // Listed once, named as a user knows it, with its title and an icon of its own.
-    const auto row = waitForRow();
-    ASSERT_TRUE(row) << app->output();
+    std::optional<MenuBarItem> row;
+    ASSERT_TRUE(waitForListing(app, [&] { return (row = rowNow()).has_value(); })) << app->output() << known();
     const std::vector<MenuBarItem> rows = scan();
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [&](const MenuBarItem& item) { return item.record.application == application().rowName; }),
@@ -313,24 +357,24 @@ TEST_P(RealApplicationsTest, IsListedOpensAndHides) {
     // Listed again, hidden; after the application's restart under a new entry (the old
     // one's row may linger for a moment), after Velomar's under any.
     const auto relisted = [&](bool newEntry) {
-        const bool back = waitUntil([&] {
+        const bool back = waitForListing(app, [&] {
             const std::vector<QString> now = entriesOf(itemID);
             return std::any_of(now.begin(), now.end(), [&](const QString& entryNow) {
                 return !newEntry || std::find(secret.begin(), secret.end(), entryNow) == secret.end();
             });
         });
         for (const QString& entryNow : entriesOf(itemID)) secret.push_back(entryNow);
-        const auto again = waitForItem([&](const MenuBarItem& listed) {
-            return listed.record.application == application().rowName && listed.record.possiblyHidden;
+        return back && waitUntil([&] {
+            const auto again = rowNow();
+            return again && again->record.possiblyHidden;
         });
-        return back && again.has_value();
     };
     app->stop();
     app = &startApplication();
-    ASSERT_TRUE(relisted(/*newEntry=*/true)) << "after the application restarted";
+    ASSERT_TRUE(relisted(/*newEntry=*/true)) << "after the application restarted" << app->output() << known();
     stopWorld();
     startWorld();
-    ASSERT_TRUE(relisted(/*newEntry=*/false)) << "after Velomar restarted";
+    ASSERT_TRUE(relisted(/*newEntry=*/false)) << "after Velomar restarted" << app->output() << known();
     const QStringList heard = otherHost.heard().mid(heardBefore);
     for (const QString& entryOfItem : secret) {
         EXPECT_FALSE(heard.contains(QLatin1Char('+') + entryOfItem)) << heard.join(u' ').toStdString();
