@@ -95,7 +95,7 @@ public:
     sim::RealTimeClock clock;
     RealTimeDispatch dispatch;
     sim::SimDesktop desktop;
-    Platform platform;
+    MacPlatform platform;
     VelomarStorage storage;
     HiddenSectionController controller;
     StatusItemRef own;

@@ -62,7 +62,7 @@ struct World {
 
     sim::VirtualTime time;
     sim::SimDesktop desktop;
-    Platform platform;
+    MacPlatform platform;
     VelomarStorage storage;
     MacMenuBar menuBar;
     MenuModel model;

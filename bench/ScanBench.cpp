@@ -76,7 +76,7 @@ struct ScanFixture {
 
     sim::VirtualTime time;
     sim::SimDesktop desktop;
-    Platform platform;
+    MacPlatform platform;
     AccessibilityService service;
     std::vector<RunningApplicationRef> apps;
 };

@@ -21,7 +21,7 @@ void fuzzScenario(std::string_view bytes) {
     scenario.self.applicationSupportGiven = true;
     sim::VirtualTime time;
     sim::SimDesktop desktop(std::move(scenario), time, time);
-    Platform platform = desktop.platform();
+    MacPlatform platform = desktop.platform();
     time.advance(1s);
     for (const sim::StatusWindowInfo& window : desktop.statusWindows()) {
         VELOMAR_FUZZ_CHECK(window.id != nullWindowID);

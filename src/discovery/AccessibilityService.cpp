@@ -102,7 +102,7 @@ struct Owner {
 
 }  // namespace
 
-AccessibilityService::AccessibilityService(Platform& platform)
+AccessibilityService::AccessibilityService(MacPlatform& platform)
     : accessibility_(platform.accessibility),
       windowServer_(platform.windowServer),
       process_(platform.process) {}

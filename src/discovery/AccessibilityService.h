@@ -4,7 +4,7 @@
 #include "menubar/MenuBarMessages.h"
 #include "platform/Accessibility.h"
 #include "platform/Identifiers.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/Rect.h"
 #include "platform/Value.h"
 #include "platform/WindowServer.h"
@@ -41,7 +41,7 @@ public:
     static constexpr float pressTimeout = 1.0F;
 
     // Uses the platform's accessibility, window server and own process id.
-    explicit AccessibilityService(Platform& platform);
+    explicit AccessibilityService(MacPlatform& platform);
 
     // One full pass over `apps` (in workspace order). `screens` and `notches` are in
     // window-server coordinates. Items come grouped by application in the order of `apps`, and

@@ -45,7 +45,7 @@ struct HiddenSectionController::Plan {
     WindowID targetID = nullWindowID;
 };
 
-HiddenSectionController::HiddenSectionController(Platform& platform, VelomarStorage& storage)
+HiddenSectionController::HiddenSectionController(MacPlatform& platform, VelomarStorage& storage)
     : platform_(platform),
       storage_(storage),
       self_(std::make_shared<HiddenSectionController*>(this)) {

@@ -4,7 +4,7 @@
 #include "discovery/MenuBarWindow.h"
 #include "discovery/ScreenGeometry.h"
 #include "hidden/MoveRecord.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
 #include "platform/Task.h"
@@ -40,7 +40,7 @@ public:
     static constexpr int confirmationChecks = 30;
 
     // Registers for screen-parameter changes.
-    HiddenSectionController(Platform& platform, VelomarStorage& storage);
+    HiddenSectionController(MacPlatform& platform, VelomarStorage& storage);
     // Stops observing; the separator stays in the status bar.
     ~HiddenSectionController();
     HiddenSectionController(const HiddenSectionController&) = delete;
@@ -93,7 +93,7 @@ private:
     void writeRecord(const MoveRecord& record, WindowID sourceID, const StatusItemRef& protecting);
     std::optional<MenuBarWindow> statusWindowOf(const StatusItemRef& item);
 
-    Platform& platform_;
+    MacPlatform& platform_;
     VelomarStorage& storage_;
     StatusItemRef separator_;
     std::optional<ObserverToken> observer_;

@@ -17,7 +17,7 @@ EventMask maskFor(EventType type) {
 
 }  // namespace
 
-WindowEventDelivery::WindowEventDelivery(Platform& platform, EventRef event, ProcessID pid)
+WindowEventDelivery::WindowEventDelivery(MacPlatform& platform, EventRef event, ProcessID pid)
     : platform_(platform),
       event_(std::move(event)),
       pid_(pid),
@@ -25,7 +25,7 @@ WindowEventDelivery::WindowEventDelivery(Platform& platform, EventRef event, Pro
 
 WindowEventDelivery::~WindowEventDelivery() = default;
 
-Task<bool> WindowEventDelivery::send(Platform& platform, EventRef event, ProcessID pid) {
+Task<bool> WindowEventDelivery::send(MacPlatform& platform, EventRef event, ProcessID pid) {
     std::shared_ptr<WindowEventDelivery> delivery(
         new WindowEventDelivery(platform, std::move(event), pid));
     // The starter and the awaiter are named rather than temporaries of the co_await

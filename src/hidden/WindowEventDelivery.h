@@ -3,7 +3,7 @@
 #include "platform/Event.h"
 #include "platform/Events.h"
 #include "platform/Identifiers.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/Task.h"
 
 #include <cstdint>
@@ -32,14 +32,14 @@ public:
     static constexpr Duration timeout = std::chrono::milliseconds(300);
 
     // True when the session tap saw `event`; never throws.
-    static Task<bool> send(Platform& platform, EventRef event, ProcessID pid);
+    static Task<bool> send(MacPlatform& platform, EventRef event, ProcessID pid);
 
     ~WindowEventDelivery();
     WindowEventDelivery(const WindowEventDelivery&) = delete;
     WindowEventDelivery& operator=(const WindowEventDelivery&) = delete;
 
 private:
-    WindowEventDelivery(Platform& platform, EventRef event, ProcessID pid);
+    WindowEventDelivery(MacPlatform& platform, EventRef event, ProcessID pid);
 
     void begin();
     // Tears everything down and reports `delivered`, once; later calls do nothing.
@@ -48,7 +48,7 @@ private:
     static EventRef processTapCallback(EventType type, const EventRef& received, void* userInfo);
     static EventRef sessionTapCallback(EventType type, const EventRef& received, void* userInfo);
 
-    Platform& platform_;
+    MacPlatform& platform_;
     EventRef event_;
     ProcessID pid_;
     std::int64_t token_;

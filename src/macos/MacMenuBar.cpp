@@ -8,7 +8,7 @@
 
 namespace velomar {
 
-MacMenuBar::MacMenuBar(Platform& platform, VelomarStorage& storage)
+MacMenuBar::MacMenuBar(MacPlatform& platform, VelomarStorage& storage)
     : platform_(platform),
       hiddenSection_(platform, storage),
       service_(platform),

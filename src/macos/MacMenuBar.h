@@ -4,7 +4,7 @@
 #include "discovery/DiscoveredItem.h"
 #include "hidden/HiddenSectionController.h"
 #include "menubar/MenuBar.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/Scheduler.h"
 
 #include <memory>
@@ -29,7 +29,7 @@ public:
     static constexpr Duration menuOpenDelay = std::chrono::milliseconds(200);
 
     // Starts observing the screens (through the hidden section) at once.
-    MacMenuBar(Platform& platform, VelomarStorage& storage);
+    MacMenuBar(MacPlatform& platform, VelomarStorage& storage);
     ~MacMenuBar() override;
     MacMenuBar(const MacMenuBar&) = delete;
     MacMenuBar& operator=(const MacMenuBar&) = delete;
@@ -59,7 +59,7 @@ public:
     HiddenSectionController& hiddenSection() { return hiddenSection_; }
 
 private:
-    Platform& platform_;
+    MacPlatform& platform_;
     HiddenSectionController hiddenSection_;
     // Used only on the work queue. The queue is declared after it so that it goes
     // first: destroying the queue drops pending work and waits for the running task.

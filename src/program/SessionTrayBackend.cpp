@@ -16,16 +16,6 @@
 
 namespace velomar {
 
-namespace {
-
-sim::Scenario emptyDesktop() {
-    sim::Scenario scenario;
-    scenario.applications.clear();
-    return scenario;
-}
-
-}  // namespace
-
 bool SessionTrayBackend::sessionBusAnswers(
     const std::function<std::optional<std::string>(const char*)>& variable) {
     // Without a named bus Qt would ask libdbus to start one for the X display; a
@@ -45,23 +35,11 @@ SessionTrayBackend::SessionTrayBackend(
     Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems,
     Random& random, VelomarStorage& storage,
     const std::function<std::optional<std::string>(const char*)>& variable)
-    : unused_(emptyDesktop(), clock_, dispatch, random),
-      tray_(TrayWorld::Setup{QDBusConnection::sessionBus(), dispatch.main(), random,
+    : tray_(TrayWorld::Setup{QDBusConnection::sessionBus(), dispatch.main(), random,
                              static_cast<int>(process.processIdentifier()),
                              storage.url(TrayWorld::hiddenFileName),
                              DesktopEntries::applicationFolders(variable)}),
-      platform_{dispatch,
-                unused_.platform().accessibility,
-                unused_.platform().windowServer,
-                unused_.platform().events,
-                unused_.platform().input,
-                unused_.platform().screens,
-                tray_.statusBar(),
-                unused_.platform().workspace,
-                loginItems,
-                codeSigning_,
-                process,
-                random} {}
+      platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {}
 
 // The application prepares in the first turn, while the bus answers are on their way.
 void SessionTrayBackend::start(std::function<void()> prepare, std::function<void()> ready) {

@@ -2,8 +2,6 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/UnsignedCode.h"
-#include "platform/sim/RealTimeClock.h"
-#include "platform/sim/SimDesktop.h"
 #include "program/Backend.h"
 #include "tray/TrayWorld.h"
 
@@ -22,10 +20,8 @@ class Random;
 class VelomarStorage;
 
 // The real session of a Linux desktop: the tray's items over the session bus,
-// Velomar's own item a tray icon of its own. Only what the Mac's way needs of the
-// platform (accessibility, the window server, synthetic events, the screens as the
-// Mac sees them) has no counterpart here; an empty simulated desktop stands in for
-// it, and nothing on this backend calls it.
+// Velomar's own item a tray icon of its own. The process, launch at login and random
+// numbers are this machine's own; code is not signed on Linux.
 class SessionTrayBackend final : public Backend {
 public:
     // Whether a session bus answers: one is named (DBUS_SESSION_BUS_ADDRESS, or the
@@ -49,8 +45,6 @@ public:
     bool holdMenusIn(QWidget& window, MenuPlacer placeOf) override;
 
 private:
-    sim::RealTimeClock clock_;
-    sim::SimDesktop unused_;
     UnsignedCode codeSigning_;
     TrayWorld tray_;
     Platform platform_;

@@ -15,14 +15,14 @@ namespace {
 
 // The simulation's services, but for the process and launch at login. The desktop
 // learns the real process id first, so that it knows Velomar's own windows.
-Platform adopt(sim::SimDesktop& desktop, ProcessEnvironment& process,
-               LoginItemService& loginItems, Random& random) {
+MacPlatform adopt(sim::SimDesktop& desktop, ProcessEnvironment& process,
+                  LoginItemService& loginItems, Random& random) {
     desktop.setOwnProcessIdentifier(process.processIdentifier());
-    const Platform simulated = desktop.platform();
-    return Platform{simulated.dispatch, simulated.accessibility, simulated.windowServer,
-                    simulated.events,   simulated.input,         simulated.screens,
-                    simulated.statusBar, simulated.workspace,    loginItems,
-                    simulated.codeSigning, process,              random};
+    const MacPlatform simulated = desktop.platform();
+    return MacPlatform{{simulated.dispatch, simulated.statusBar, loginItems, simulated.codeSigning,
+                        process, random},
+                       simulated.accessibility, simulated.windowServer, simulated.events,
+                       simulated.input, simulated.screens, simulated.workspace};
 }
 
 // A desktop file's applications may have any ids; the one this process runs under

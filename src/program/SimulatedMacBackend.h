@@ -2,7 +2,7 @@
 
 #include "desktop/DesktopWindow.h"
 #include "macos/MacMenuBar.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/sim/RealTimeClock.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
@@ -32,7 +32,7 @@ public:
                         LoginItemService& loginItems, Random& random, VelomarStorage& storage);
 
     void start(std::function<void()> prepare, std::function<void()> ready) override;
-    Platform& platform() override { return platform_; }
+    MacPlatform& platform() override { return platform_; }
     MenuBar& menuBar() override { return menuBar_; }
     std::optional<QRect> anchorOf(const StatusBarButton& button) const override;
     std::optional<QRect> menuBarRect() const override;
@@ -40,7 +40,7 @@ public:
 private:
     sim::RealTimeClock clock_;
     sim::SimDesktop desktop_;
-    Platform platform_;
+    MacPlatform platform_;
     MacMenuBar menuBar_;
     // What start() was given, and its steps, which die with the backend.
     std::function<void()> prepare_;

@@ -38,18 +38,14 @@ protected:
     explicit AppFixture(std::string_view scenario = appScenario)
         : world(scenario),
           statusBar(world.platform.statusBar, log),
-          platform{world.platform.dispatch,
+          platform{{world.platform.dispatch, statusBar, world.platform.loginItems,
+                    world.platform.codeSigning, world.platform.process, world.platform.random},
                    world.platform.accessibility,
                    world.platform.windowServer,
                    world.platform.events,
                    world.platform.input,
                    world.platform.screens,
-                   statusBar,
-                   world.platform.workspace,
-                   world.platform.loginItems,
-                   world.platform.codeSigning,
-                   world.platform.process,
-                   world.platform.random},
+                   world.platform.workspace},
           storage(platform.process, platform.random),
           menuBar(platform, storage),
           application(log) {
@@ -99,7 +95,7 @@ protected:
     SimWorld world;
     EventLog log;
     RecordingStatusBar statusBar;
-    Platform platform;
+    MacPlatform platform;
     VelomarStorage storage;
     MacMenuBar menuBar;
     FakeApplication application;

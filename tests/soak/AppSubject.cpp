@@ -6,7 +6,7 @@
 
 namespace velomar::soak {
 
-AppSubject::AppSubject(Platform& platform, VelomarStorage& storage) : menuBar_(platform, storage) {
+AppSubject::AppSubject(MacPlatform& platform, VelomarStorage& storage) : menuBar_(platform, storage) {
     auto popover = std::make_unique<test::FakePopover>(log_);
     delegate_ = std::make_unique<AppDelegate>(platform, menuBar_, storage, application_,
                                               std::move(popover));
@@ -20,7 +20,7 @@ AppSubject::~AppSubject() {
     delegate_.reset();
 }
 
-void AppSubject::countMoves(Platform& platform) {
+void AppSubject::countMoves(MacPlatform& platform) {
     MenuModel& model = *delegate_->model();
     Scheduler& main = platform.dispatch.main();
     model.changeVisibility = [bridge = std::move(model.changeVisibility), moves = movesInFlight_,

@@ -3,7 +3,7 @@
 #include "SoakSubject.h"
 #include "app/AppDelegate.h"
 #include "macos/MacMenuBar.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "settings/VelomarStorage.h"
 #include "support/EventLog.h"
 #include "support/FakeApplication.h"
@@ -19,7 +19,7 @@ namespace velomar::soak {
 // activation); a hide or show from the panel takes the delegate's bridge.
 class AppSubject final : public SoakSubject {
 public:
-    AppSubject(Platform& platform, VelomarStorage& storage);
+    AppSubject(MacPlatform& platform, VelomarStorage& storage);
     ~AppSubject() override;
 
     void togglePanel() override;
@@ -36,7 +36,7 @@ public:
 private:
     // The delegate's bridge, counted: a move runs from the panel's request to its
     // completion.
-    void countMoves(Platform& platform);
+    void countMoves(MacPlatform& platform);
 
     test::EventLog log_;
     test::FakeApplication application_{log_};

@@ -34,7 +34,7 @@ TEST(RealTimeConcurrencyTest, ScansAndPressesOnTheWorkQueueWhileTheMainThreadMov
     RealTimeDispatch dispatch;
     SystemRandom random;
     sim::SimDesktop desktop(quickDesktop(folder.path()), clock, dispatch, random);
-    Platform platform = desktop.platform();
+    MacPlatform platform = desktop.platform();
     VelomarStorage storage(platform.process, platform.random);
     AppSubject subject(platform, storage);
     MenuModel& model = subject.model();

@@ -483,7 +483,7 @@ private:
     test::TemporaryFolder support_{fastTemporaryBase()};
     CountingDispatch counting_;
     sim::SimDesktop desktop_;
-    Platform platform_;
+    MacPlatform platform_;
     VelomarStorage storage_;
     AppSubject subject_;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/VirtualTime.h"
@@ -61,7 +61,7 @@ private:
 
 public:
     sim::SimDesktop desktop;
-    Platform platform;
+    MacPlatform platform;
 
 private:
     static sim::Scenario withSupportFolder(sim::Scenario scenario,

@@ -72,10 +72,10 @@ SimDesktop::SimDesktop(Scenario scenario, SimClock& clock, Dispatch& dispatch,
 
 SimDesktop::~SimDesktop() = default;
 
-Platform SimDesktop::platform() {
-    return Platform{dispatch_,    *accessibility_, *windowServer_, *events_,
-                    *input_,      *screens_,       *statusBar_,    *workspace_,
-                    *loginItems_, *codeSigning_,   *process_,      random_};
+MacPlatform SimDesktop::platform() {
+    return MacPlatform{
+        {dispatch_, *statusBar_, *loginItems_, *codeSigning_, *process_, random_},
+        *accessibility_, *windowServer_, *events_, *input_, *screens_, *workspace_};
 }
 
 // --- Change notifications ------------------------------------------------------------

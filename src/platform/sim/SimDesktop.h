@@ -2,7 +2,7 @@
 
 #include "platform/Event.h"
 #include "platform/Events.h"
-#include "platform/Platform.h"
+#include "platform/MacPlatform.h"
 #include "platform/Random.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimClock.h"
@@ -137,7 +137,7 @@ public:
     SimDesktop& operator=(const SimDesktop&) = delete;
 
     // The services, with the construction-time Dispatch.
-    Platform platform();
+    MacPlatform platform();
 
     // --- Change notifications --------------------------------------------------------
     // Calls `observer` on the main scheduler, after the desktop's lock is released,
