@@ -26,10 +26,10 @@
 #include "RoomyDesktop.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
-#include "desktop/DesktopView.h"
-#include "desktop/DesktopWindow.h"
 #include "platform/qt/QtMainScheduler.h"
 #include "program/VelomarApp.h"
+#include "simulator/window/DesktopView.h"
+#include "simulator/window/DesktopWindow.h"
 #include "views/MenuView.h"
 
 #include <benchmark/benchmark.h>
@@ -76,7 +76,8 @@ constexpr const char* startBareName = "start/bare";
 constexpr const char* startVelomarName = "start/velomar";
 constexpr const char* hideName = "hide/panel";
 constexpr std::chrono::milliseconds mandatedHideWaits =
-    mandatedMoveWait + std::chrono::duration_cast<std::chrono::milliseconds>(AppDelegate::reshowDelay);
+    mandatedMoveWait +
+    std::chrono::duration_cast<std::chrono::milliseconds>(AppDelegate::reshowDelay);
 const std::string sleepName = sleepBaselineName(mandatedHideWaits);
 constexpr auto idleWindow = 10s;
 constexpr int startRuns = 7;
@@ -109,7 +110,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QRectF area = rect();
-        painter.fillRect(area, desktop::DesktopView::wallpaper(area, 0));
+        painter.fillRect(area, sim::DesktopView::wallpaper(area, 0));
     }
 };
 
@@ -152,7 +153,7 @@ protected:
         poll_.stop();
         QTimer::singleShot(settleWindow, this, [this] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* desktop = qobject_cast<desktop::DesktopWindow*>(window)) {
+                if (auto* desktop = qobject_cast<sim::DesktopWindow*>(window)) {
                     report("desktop " + std::to_string(desktop->width()) + "x" +
                            std::to_string(desktop->height()));
                 }

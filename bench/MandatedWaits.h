@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hidden/HiddenSectionController.h"
+#include "macos/hidden/HiddenSectionController.h"
 
 #include <chrono>
 #include <string>
@@ -12,8 +12,7 @@ namespace velomar {
 // Benchmarks of moves compare against a plain sleep of this long, so that only the
 // overhead counts.
 inline constexpr std::chrono::milliseconds mandatedMoveWait =
-    HiddenSectionController::pickUpPollInterval +
-    HiddenSectionController::confirmationPollInterval;
+    HiddenSectionController::pickUpPollInterval + HiddenSectionController::confirmationPollInterval;
 
 // The name of a baseline that sleeps `wait`, e.g. "sleep/60ms".
 inline std::string sleepBaselineName(std::chrono::milliseconds wait) {

@@ -6,14 +6,14 @@
 #include "MandatedWaits.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
-#include "discovery/DiscoveredItem.h"
-#include "hidden/HiddenSectionController.h"
+#include "macos/discovery/DiscoveredItem.h"
+#include "macos/hidden/HiddenSectionController.h"
 #include "platform/Task.h"
 #include "platform/realtime/RealTimeDispatch.h"
-#include "platform/sim/RealTimeClock.h"
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
 #include "settings/VelomarStorage.h"
+#include "simulator/RealTimeClock.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

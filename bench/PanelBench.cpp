@@ -8,10 +8,10 @@
 #include "RatioReporter.h"
 #include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
 #include "settings/VelomarStorage.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 #include "views/MenuView.h"
 
 #include <benchmark/benchmark.h>

@@ -7,12 +7,12 @@
 // match every item), and matching every item through the index against the plain per-item
 // matcher, which is where a quadratic scan would come from.
 
-#include "discovery/AccessibilityService.h"
-#include "discovery/MenuBarWindow.h"
-#include "discovery/WindowIndex.h"
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
+#include "macos/discovery/AccessibilityService.h"
+#include "macos/discovery/MenuBarWindow.h"
+#include "macos/discovery/WindowIndex.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

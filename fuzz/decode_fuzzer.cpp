@@ -1,8 +1,8 @@
 // Feeds arbitrary window lists to the decoder, then checks that the scan's window index agrees
 // with the plain matcher on whatever came out, NaN and infinite bounds included.
 #include "LooseValueBuilder.h"
-#include "discovery/MenuBarWindow.h"
-#include "discovery/WindowIndex.h"
+#include "macos/discovery/MenuBarWindow.h"
+#include "macos/discovery/WindowIndex.h"
 
 #include <cstddef>
 #include <cstdint>

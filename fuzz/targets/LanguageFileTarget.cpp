@@ -1,7 +1,7 @@
 #include "platform/SeededRandom.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
 #include "settings/LanguagePreferences.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 #include "targets/FuzzTargets.h"
 
 #include <fstream>

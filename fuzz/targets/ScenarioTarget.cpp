@@ -1,6 +1,6 @@
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 #include "targets/FuzzTargets.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/DiscoveredItem.h"
+#include "macos/discovery/DiscoveredItem.h"
 #include "menubar/MenuBarItem.h"
 
 namespace velomar {

@@ -1,8 +1,8 @@
 #include "macos/MacMenuBar.h"
 
-#include "discovery/ScreenGeometry.h"
 #include "macos/MacItemHandle.h"
-#include "platform/Accessibility.h"
+#include "macos/services/Accessibility.h"
+#include "macos/services/ScreenGeometry.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "discovery/AccessibilityService.h"
-#include "discovery/DiscoveredItem.h"
-#include "hidden/HiddenSectionController.h"
+#include "macos/discovery/AccessibilityService.h"
+#include "macos/discovery/DiscoveredItem.h"
+#include "macos/hidden/HiddenSectionController.h"
+#include "macos/services/MacPlatform.h"
 #include "menubar/MenuBar.h"
-#include "platform/MacPlatform.h"
 #include "platform/Scheduler.h"
 
 #include <memory>

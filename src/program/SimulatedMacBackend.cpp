@@ -21,8 +21,12 @@ MacPlatform adopt(sim::SimDesktop& desktop, ProcessEnvironment& process,
     const MacPlatform simulated = desktop.platform();
     return MacPlatform{{simulated.dispatch, simulated.statusBar, loginItems, simulated.codeSigning,
                         process, random},
-                       simulated.accessibility, simulated.windowServer, simulated.events,
-                       simulated.input, simulated.screens, simulated.workspace};
+                       simulated.accessibility,
+                       simulated.windowServer,
+                       simulated.events,
+                       simulated.input,
+                       simulated.screens,
+                       simulated.workspace};
 }
 
 // A desktop file's applications may have any ids; the one this process runs under
@@ -35,9 +39,8 @@ sim::Scenario clearedFor(sim::Scenario scenario, const ProcessEnvironment& proce
 }  // namespace
 
 SimulatedMacBackend::SimulatedMacBackend(sim::Scenario scenario, Dispatch& dispatch,
-                                         ProcessEnvironment& process,
-                                         LoginItemService& loginItems, Random& random,
-                                         VelomarStorage& storage)
+                                         ProcessEnvironment& process, LoginItemService& loginItems,
+                                         Random& random, VelomarStorage& storage)
     : desktop_(clearedFor(std::move(scenario), process), clock_, dispatch, random),
       platform_(adopt(desktop_, process, loginItems, random)),
       menuBar_(platform_, storage) {}
@@ -51,7 +54,7 @@ void SimulatedMacBackend::start(std::function<void()> prepare, std::function<voi
     inNextTurn(steps_, [this] {
         (void)QFontMetrics(QGuiApplication::font()).height();
         inNextTurn(steps_, [this] {
-            window_ = std::make_unique<desktop::DesktopWindow>(desktop_);
+            window_ = std::make_unique<sim::DesktopWindow>(desktop_);
             inNextTurn(*window_, [this] {
                 window_->show();
                 afterFirstDrawn(*window_, [this] {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "desktop/DesktopWindow.h"
 #include "macos/MacMenuBar.h"
-#include "platform/MacPlatform.h"
-#include "platform/sim/RealTimeClock.h"
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
+#include "macos/services/MacPlatform.h"
 #include "program/Backend.h"
+#include "simulator/RealTimeClock.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/window/DesktopWindow.h"
 
 #include <QObject>
 
@@ -47,7 +47,7 @@ private:
     std::function<void()> ready_;
     QObject steps_;
     // Built by start(), in a step of its own.
-    std::unique_ptr<desktop::DesktopWindow> window_;
+    std::unique_ptr<sim::DesktopWindow> window_;
 };
 
 }  // namespace velomar

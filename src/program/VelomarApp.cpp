@@ -11,11 +11,11 @@
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "platform/qt/QtDispatch.h"
 #include "platform/realtime/SystemRandom.h"
-#include "platform/sim/Scenario.h"
 #include "program/ItemMenuPlace.h"
 #include "program/SessionTrayBackend.h"
 #include "program/SimulatedMacBackend.h"
 #include "settings/VelomarStorage.h"
+#include "simulator/Scenario.h"
 #include "views/MenuView.h"
 
 #include <QApplication>
@@ -148,8 +148,8 @@ int VelomarApp::main(int argc, char** argv, const Hooks& hooks) {
         PopoverWindow& popover = *owned;
         if (panelKind == PopoverWindow::Kind::window)
             popover.setHoldsItemMenus(backend->holdMenusIn(popover, &ItemMenuPlace::over));
-        delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage,
-                                                 application, std::move(owned));
+        delegate = std::make_unique<AppDelegate>(platform, backend->menuBar(), storage, application,
+                                                 std::move(owned));
         application.setDelegate(delegate.get());
         application.finishLaunching();
         // A second launch while this one was starting is answered now.

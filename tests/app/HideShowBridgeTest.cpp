@@ -1,5 +1,5 @@
 #include "AppFixture.h"
-#include "hidden/MoveMessages.h"
+#include "macos/hidden/MoveMessages.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 // leaves no temporary file behind.
 
 #include "ModelFixture.h"
-#include "hidden/MoveRecord.h"
+#include "macos/hidden/MoveRecord.h"
 #include "platform/AtomicFile.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "settings/SystemLoginItem.h"

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 
-#include "discovery/AccessibilityService.h"
-#include "settings/IdentitySetFile.h"
+#include "macos/discovery/AccessibilityService.h"
 #include "platform/SeededRandom.h"
+#include "settings/IdentitySetFile.h"
 
 #include <chrono>
 #include <functional>
@@ -181,7 +181,8 @@ TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover
     holdMoves();
     moves.clear();
     MenuBarItem kept = item(clockID);
-    kept.hidingUnavailable = "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.";
+    kept.hidingUnavailable =
+        "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.";
     m.toggleVisibility(kept);
     EXPECT_TRUE(moves.empty());
     EXPECT_FALSE(m.movingID());

@@ -1,6 +1,6 @@
 #include "program/SimulatedMacBackend.h"
 
-#include "platform/Workspace.h"
+#include "macos/services/Workspace.h"
 #include "platform/linux/LinuxProcessEnvironment.h"
 #include "platform/qt/QtDispatch.h"
 #include "settings/VelomarStorage.h"
@@ -29,9 +29,9 @@ TEST(SimulatedMacBackendTest, AnApplicationWithTheProgramsOwnIdIsMovedAside) {
     LinuxProcessEnvironment process(LinuxProcessEnvironment::Setup{{"velomar"}, {}, {}, {}});
     VelomarStorage storage(process, services.platform.random);
     QtDispatch dispatch;
-    const auto scenario = sim::Scenario::parse(
-        R"({"applications": [{"pid": )" + std::to_string(own) +
-        R"(, "name": "Namesake", "statusItems": [{"title": "Clock"}]}]})");
+    const auto scenario =
+        sim::Scenario::parse(R"({"applications": [{"pid": )" + std::to_string(own) +
+                             R"(, "name": "Namesake", "statusItems": [{"title": "Clock"}]}]})");
 
     SimulatedMacBackend backend(scenario, dispatch, process, services.platform.loginItems,
                                 services.platform.random, storage);
@@ -65,9 +65,8 @@ TEST(SimulatedMacBackendTest, StartsInStepsAndBuildsTheApplicationOnceTheDesktop
     };
 
     std::string order;
-    backend.start(
-        [&] { order += desktopShown() ? "prepare " : "prepare-without-desktop "; },
-        [&] { order += backend.menuBarRect() ? "ready" : "ready-without-menu-bar"; });
+    backend.start([&] { order += desktopShown() ? "prepare " : "prepare-without-desktop "; },
+                  [&] { order += backend.menuBarRect() ? "ready" : "ready-without-menu-bar"; });
     EXPECT_EQ(order, "");
     EXPECT_FALSE(backend.menuBarRect());
     ASSERT_TRUE(processEventsUntil([&] { return order.find("ready") != std::string::npos; }));

@@ -1,8 +1,8 @@
 #include "FileHelpers.h"
 #include "platform/SeededRandom.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
-#include "platform/sim/VirtualTime.h"
 #include "settings/SystemLoginItem.h"
+#include "simulator/VirtualTime.h"
 #include "support/SimWorld.h"
 
 #include <gtest/gtest.h>

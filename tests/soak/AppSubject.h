@@ -3,7 +3,7 @@
 #include "SoakSubject.h"
 #include "app/AppDelegate.h"
 #include "macos/MacMenuBar.h"
-#include "platform/MacPlatform.h"
+#include "macos/services/MacPlatform.h"
 #include "settings/VelomarStorage.h"
 #include "support/EventLog.h"
 #include "support/FakeApplication.h"

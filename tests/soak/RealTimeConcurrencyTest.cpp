@@ -4,8 +4,8 @@
 #include "AppSubject.h"
 #include "platform/realtime/RealTimeDispatch.h"
 #include "platform/realtime/SystemRandom.h"
-#include "platform/sim/RealTimeClock.h"
-#include "platform/sim/SimDesktop.h"
+#include "simulator/RealTimeClock.h"
+#include "simulator/SimDesktop.h"
 #include "support/SimWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "SoakInvariants.h"
 
-#include "hidden/MoveRecord.h"
-#include "settings/IdentitySetFile.h"
+#include "macos/hidden/MoveRecord.h"
 #include "model/PermissionReport.h"
 #include "rules/ItemLogic.h"
+#include "settings/IdentitySetFile.h"
 
 #include <nlohmann/json.hpp>
 

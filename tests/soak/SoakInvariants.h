@@ -2,8 +2,8 @@
 
 #include "CountingDispatch.h"
 #include "SoakSubject.h"
-#include "platform/sim/SimDesktop.h"
 #include "rules/ItemRecord.h"
+#include "simulator/SimDesktop.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/Scenario.h"
+#include "simulator/Scenario.h"
 
 #include <cstdint>
 #include <span>

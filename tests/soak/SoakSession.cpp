@@ -1,13 +1,13 @@
 #include "SoakSession.h"
 
-#include "CountingDispatch.h"
 #include "AppSubject.h"
+#include "CountingDispatch.h"
 #include "SoakDice.h"
 #include "SoakInvariants.h"
 #include "platform/SeededRandom.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
 #include "settings/VelomarStorage.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 #include "support/SimWorld.h"
 
 #include <sys/stat.h>
@@ -112,20 +112,34 @@ private:
             Action action;
         };
         static constexpr std::array<Weighted, 28> table{{
-            {8, &Session::togglePanel},       {4, &Session::refresh},
-            {5, &Session::typeQuery},         {2, &Session::clearQuery},
-            {3, &Session::switchList},        {14, &Session::hideOrShow},
-            {4, &Session::openMenu},          {5, &Session::star},
-            {3, &Session::switchLanguage},    {2, &Session::toggleSettings},
-            {3, &Session::launchAtLogin},     {1, &Session::openSettingsPanes},
-            {3, &Session::flipTrust},         {2, &Session::quitApplication},
-            {2, &Session::launchApplication}, {2, &Session::changeScreens},
-            {2, &Session::holdMouse},         {2, &Session::holdModifiers},
-            {2, &Session::applicationFaults}, {2, &Session::platformFaults},
-            {2, &Session::loginFaults},       {2, &Session::storageFaults},
-            {3, &Session::faultLater},        {10, &Session::advanceTime},
-            {6, &Session::runSomeTasks},      {1, &Session::longPause},
-            {2, &Session::reopen},            {2, &Session::becomeActive},
+            {8, &Session::togglePanel},
+            {4, &Session::refresh},
+            {5, &Session::typeQuery},
+            {2, &Session::clearQuery},
+            {3, &Session::switchList},
+            {14, &Session::hideOrShow},
+            {4, &Session::openMenu},
+            {5, &Session::star},
+            {3, &Session::switchLanguage},
+            {2, &Session::toggleSettings},
+            {3, &Session::launchAtLogin},
+            {1, &Session::openSettingsPanes},
+            {3, &Session::flipTrust},
+            {2, &Session::quitApplication},
+            {2, &Session::launchApplication},
+            {2, &Session::changeScreens},
+            {2, &Session::holdMouse},
+            {2, &Session::holdModifiers},
+            {2, &Session::applicationFaults},
+            {2, &Session::platformFaults},
+            {2, &Session::loginFaults},
+            {2, &Session::storageFaults},
+            {3, &Session::faultLater},
+            {10, &Session::advanceTime},
+            {6, &Session::runSomeTasks},
+            {1, &Session::longPause},
+            {2, &Session::reopen},
+            {2, &Session::becomeActive},
         }};
         std::array<unsigned, table.size()> weights{};
         for (std::size_t i = 0; i < table.size(); ++i) weights[i] = table[i].weight;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hidden/HiddenSectionController.h"
+#include "macos/hidden/HiddenSectionController.h"
 #include "model/MenuModel.h"
 
 #include <optional>

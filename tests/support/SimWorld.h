@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/MacPlatform.h"
-#include "platform/sim/Scenario.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/VirtualTime.h"
+#include "macos/services/MacPlatform.h"
+#include "simulator/Scenario.h"
+#include "simulator/SimDesktop.h"
+#include "simulator/VirtualTime.h"
 
 #include <chrono>
 #include <filesystem>

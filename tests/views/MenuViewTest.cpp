@@ -1,6 +1,6 @@
 #include "PanelFixture.h"
 
-#include "platform/Accessibility.h"
+#include "macos/services/Accessibility.h"
 #include "views/StatusDot.h"
 
 #include <QApplication>

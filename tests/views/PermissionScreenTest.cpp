@@ -1,5 +1,5 @@
 #include "PanelFixture.h"
-#include "platform/Accessibility.h"
+#include "macos/services/Accessibility.h"
 
 #include <QLabel>
 #include <QScrollArea>

@@ -3,8 +3,8 @@
 #include "ShotPalette.h"
 #include "app/qt/PopoverPlacement.h"
 #include "app/qt/PopoverWindow.h"
-#include "desktop/AccessibilitySettingsWindow.h"
-#include "desktop/DesktopWindow.h"
+#include "simulator/window/AccessibilitySettingsWindow.h"
+#include "simulator/window/DesktopWindow.h"
 #include "views/MenuView.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,7 @@ DesktopScene::DesktopScene(sim::Scenario scenario, const ShotOptions& options)
       storage_(std::make_unique<VelomarStorage>(world_->platform.process, world_->platform.random)),
       menuBar_(std::make_unique<MacMenuBar>(world_->platform, *storage_)),
       dark_(options.dark) {
-    window_ = std::make_unique<desktop::DesktopWindow>(world_->desktop);
+    window_ = std::make_unique<sim::DesktopWindow>(world_->desktop);
     window_->fitTo(QSize(100000, 100000));
     window_->show();
 
@@ -88,7 +88,7 @@ QImage DesktopScene::render() {
 
 QImage DesktopScene::renderSettingsWindow() {
     settle();
-    desktop::AccessibilitySettingsWindow* settings = window_->settingsWindow();
+    sim::AccessibilitySettingsWindow* settings = window_->settingsWindow();
     if (settings == nullptr) return {};
     settings->setPalette(shotPalette(dark_));
     settle();

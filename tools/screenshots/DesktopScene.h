@@ -3,8 +3,8 @@
 #include "Shots.h"
 #include "app/AppDelegate.h"
 #include "macos/MacMenuBar.h"
-#include "platform/sim/Scenario.h"
 #include "settings/VelomarStorage.h"
+#include "simulator/Scenario.h"
 #include "support/EventLog.h"
 #include "support/FakeApplication.h"
 #include "support/SimWorld.h"
@@ -16,7 +16,7 @@
 
 namespace velomar {
 class PopoverWindow;
-namespace desktop {
+namespace sim {
 class DesktopWindow;
 }
 }  // namespace velomar
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<MacMenuBar> menuBar_;
     test::EventLog log_;
     test::FakeApplication application_{log_};
-    std::unique_ptr<desktop::DesktopWindow> window_;
+    std::unique_ptr<sim::DesktopWindow> window_;
     PopoverWindow* popover_ = nullptr;
     bool dark_ = false;
     // Last: it owns the popover, whose anchor reads the window.
