@@ -1,7 +1,7 @@
 #include "RegisteredItems.h"
 
-#include "tray/BusCalls.h"
-#include "tray/StatusNotifierWatcher.h"
+#include "tray/bus/BusCalls.h"
+#include "tray/watcher/StatusNotifierWatcher.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

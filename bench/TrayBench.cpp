@@ -19,7 +19,7 @@
 #include "RegisteredItems.h"
 #include "TrayListing.h"
 #include "TrayStart.h"
-#include "tray/StatusNotifierWatcher.h"
+#include "tray/watcher/StatusNotifierWatcher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,12 +6,12 @@
 #include "platform/BundleIdentifier.h"
 #include "platform/linux/LinuxEnvironmentReader.h"
 #include "program/SessionTrayBackend.h"
-#include "tray/BusCalls.h"
-#include "tray/BusValueReader.h"
-#include "tray/ItemAddress.h"
-#include "tray/ItemProperties.h"
-#include "tray/StatusNotifierWatcher.h"
-#include "tray/TrayNaming.h"
+#include "tray/bus/BusCalls.h"
+#include "tray/bus/BusValueReader.h"
+#include "tray/host/ItemAddress.h"
+#include "tray/host/ItemProperties.h"
+#include "tray/watcher/StatusNotifierWatcher.h"
+#include "tray/naming/TrayNaming.h"
 #include "views/MenuView.h"
 
 #include <QAbstractItemView>

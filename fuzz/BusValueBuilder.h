@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tray/BusValue.h"
+#include "tray/bus/BusValue.h"
 
 #include <algorithm>
 #include <array>

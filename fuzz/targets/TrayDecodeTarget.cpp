@@ -1,10 +1,10 @@
 #include "BusValueBuilder.h"
 #include "targets/FuzzTargets.h"
-#include "tray/ItemAddress.h"
-#include "tray/ItemProperties.h"
-#include "tray/LaunchedProgram.h"
-#include "tray/MenuLayout.h"
-#include "tray/WatcherList.h"
+#include "tray/host/ItemAddress.h"
+#include "tray/host/ItemProperties.h"
+#include "tray/naming/LaunchedProgram.h"
+#include "tray/menus/MenuLayout.h"
+#include "tray/watcher/WatcherList.h"
 
 #include <algorithm>
 #include <span>

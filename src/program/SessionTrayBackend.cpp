@@ -4,7 +4,7 @@
 #include "platform/ProcessEnvironment.h"
 #include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
-#include "tray/DesktopEntries.h"
+#include "tray/naming/DesktopEntries.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

@@ -1,10 +1,11 @@
 #include "tray/TrayMenuBar.h"
+#include "tray/bus/BusNames.h"
 
 #include "menubar/MenuBarMessages.h"
 #include "settings/IdentitySetFile.h"
-#include "tray/BusCalls.h"
-#include "tray/PlasmaTrayScript.h"
-#include "tray/TrayMenuSession.h"
+#include "tray/bus/BusCalls.h"
+#include "tray/hiding/PlasmaTrayScript.h"
+#include "tray/menus/TrayMenuSession.h"
 #include "tray/TrayMessages.h"
 
 #include <QDBusMessage>
@@ -220,7 +221,7 @@ void TrayMenuBar::openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint
                        if (answer.type() == QDBusMessage::ReplyMessage) {
                            (*done)(std::nullopt);
                        } else if (answer.errorName() ==
-                                  QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+                                  QLatin1String(BusNames::unknownMethodError)) {
                            (*done)(std::string(MenuBarMessages::openUnsupported));
                        } else {
                            (*done)(std::string(MenuBarMessages::openFailed));

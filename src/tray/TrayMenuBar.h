@@ -2,7 +2,7 @@
 
 #include "menubar/MenuBar.h"
 #include "platform/Random.h"
-#include "tray/TraySession.h"
+#include "tray/host/TraySession.h"
 
 #include <QObject>
 #include <QPoint>

@@ -3,7 +3,7 @@
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "tray/TrayMenuBar.h"
-#include "tray/TraySession.h"
+#include "tray/host/TraySession.h"
 #include "tray/TrayStatusBar.h"
 
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "FileHelpers.h"
+#include "support/FileHelpers.h"
 #include "settings/LanguagePreferences.h"
 #include "support/SimWorld.h"
 

@@ -1,4 +1,4 @@
-#include "FileHelpers.h"
+#include "support/FileHelpers.h"
 #include "platform/SeededRandom.h"
 #include "platform/linux/XdgAutostartLoginItems.h"
 #include "settings/SystemLoginItem.h"

@@ -1,4 +1,4 @@
-#include "FileHelpers.h"
+#include "support/FileHelpers.h"
 #include "platform/AtomicFile.h"
 #include "settings/LanguagePreferences.h"
 #include "settings/VelomarStorage.h"

@@ -2,7 +2,7 @@
 // bad answer gets a clear outcome, and nothing crashes.
 #include "TrayFixture.h"
 
-#include "tray/TrayMenuSession.h"
+#include "tray/menus/TrayMenuSession.h"
 
 #include <QMenu>
 

@@ -9,9 +9,9 @@
 #include "TrayFixture.h"
 
 #include "artwork/IconThemes.h"
-#include "tray/BusValueReader.h"
-#include "tray/MenuLayout.h"
-#include "tray/TrayMenuSession.h"
+#include "tray/bus/BusValueReader.h"
+#include "tray/menus/MenuLayout.h"
+#include "tray/menus/TrayMenuSession.h"
 
 #include <QAction>
 #include <QDBusConnectionInterface>

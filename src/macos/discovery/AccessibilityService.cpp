@@ -3,6 +3,7 @@
 #include "macos/discovery/MenuBarWindow.h"
 #include "macos/discovery/WindowIndex.h"
 #include "macos/rules/MacItemRules.h"
+#include "rules/ItemIdentity.h"
 #include "rules/TextSearch.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace velomar {
 
 namespace {
 
-constexpr std::string_view identitySeparator = "|";
 constexpr std::string_view untitledItem = "Menu item";
 constexpr std::string_view unnamedOwnerKey = "app";
 constexpr std::string_view unnamedApplication = "Application";
@@ -122,7 +122,7 @@ std::vector<DiscoveredItem> AccessibilityService::scan(
     std::vector<DiscoveredItem> result;
     // Shared by every application of this scan: two instances of one application number their
     // items in one sequence.
-    std::unordered_map<std::string, int> occurrences;
+    ItemIdentity identities;
 
     for (const RunningApplicationRef& app : apps) {
         if (!app) continue;
@@ -149,12 +149,9 @@ std::vector<DiscoveredItem> AccessibilityService::scan(
             std::string identifier =
                 copyString(accessibility_, child, ax::identifier).value_or(title);
 
-            std::string key =
-                owner.bundleIdentifier.value_or(owner.name.value_or(std::string(unnamedOwnerKey)));
-            key.append(identitySeparator).append(identifier);
-            const int occurrence = occurrences[key]++;
-            std::string id = key;
-            id.append(identitySeparator).append(std::to_string(occurrence));
+            const std::string id = identities.next(
+                owner.bundleIdentifier.value_or(owner.name.value_or(std::string(unnamedOwnerKey))),
+                identifier);
 
             std::optional<Rect> frame = copyFrame(accessibility_, child);
 

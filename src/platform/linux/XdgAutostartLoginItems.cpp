@@ -1,6 +1,7 @@
 #include "platform/linux/XdgAutostartLoginItems.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/linux/DesktopEntryFile.h"
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/RunningExecutable.h"
 
@@ -19,54 +20,12 @@ PlatformError errorFrom(int error) {
     return PlatformError{error, std::generic_category().message(error)};
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The Exec value for one program path. The path is always quoted, so spaces need
-// nothing more; inside the quotes ", `, $ and \ take a backslash, and a literal %
-// is doubled so it is not read as a field code. Then comes the escaping every
-// string value gets (backslash and control characters), applied on top.
-std::string execValue(const std::string& program) {
-    std::string quoted = "\"";
-    for (char c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
-
-    std::string value;
-    for (char c : quoted) {
-        switch (c) {
-            case '\\':
-                value += "\\\\";
-                break;
-            case '\n':
-                value += "\\n";
-                break;
-            case '\t':
-                value += "\\t";
-                break;
-            case '\r':
-                value += "\\r";
-                break;
-            default:
-                value += c;
-        }
-    }
-    return value;
-}
-
 std::string desktopEntry(const std::filesystem::path& executable) {
-    return "[Desktop Entry]\n"
+    return std::string(DesktopEntryFile::mainGroupName) + "\n"
            "Type=Application\n"
            "Name=Velomar\n"
            "Exec=" +
-           execValue(executable.string()) +
+           DesktopEntryFile::execValue(executable.string()) +
            "\n"
            "Terminal=false\n";
 }
@@ -74,25 +33,12 @@ std::string desktopEntry(const std::filesystem::path& executable) {
 // Hidden=true in the main group switches the entry off, as does GNOME's own switch,
 // X-GNOME-Autostart-enabled=false.
 bool isSwitchedOff(std::istream& entry) {
-    std::string line;
-    bool inMainGroup = false;
-    while (std::getline(entry, line)) {
-        std::string_view text = trimmed(line);
-        if (text.starts_with('[')) {
-            inMainGroup = text == "[Desktop Entry]";
-            continue;
-        }
-        if (!inMainGroup || text.starts_with('#')) continue;
-        std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = trimmed(text.substr(0, equals));
-        const std::string_view value = trimmed(text.substr(equals + 1));
-        if ((key == "Hidden" && value == "true") ||
-            (key == "X-GNOME-Autostart-enabled" && value == "false")) {
-            return true;
-        }
-    }
-    return false;
+    const auto keys = DesktopEntryFile::mainGroup(entry);
+    const auto is = [&keys](const char* key, std::string_view value) {
+        const auto found = keys.find(key);
+        return found != keys.end() && found->second == value;
+    };
+    return is("Hidden", "true") || is("X-GNOME-Autostart-enabled", "false");
 }
 
 }  // namespace
