@@ -1,17 +1,29 @@
 #include "PanelFixture.h"
+#include "support/ExpectedEnglish.h"
 
 #include <QCoreApplication>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace velomar::test {
 namespace {
 
-// One text of the panel: the Turkish source and the English the translation table gives.
+// One text of the panel: the Turkish source and its English — for a text of the table the
+// table's (from the tests' own copy of it), else the composed English given here.
 struct Text {
     const char* turkish;
-    const char* english;
+    const char* english = nullptr;
+
+    std::string inEnglish() const {
+        if (english != nullptr) return english;
+        for (const auto& [source, translation] : expectedEnglish) {
+            if (source == turkish) return translation;
+        }
+        ADD_FAILURE() << "not a text of the table: " << turkish;
+        return {};
+    }
 };
 
 struct Screen {
@@ -49,8 +61,9 @@ protected:
             syncView();
             const std::set<QString> shown = shownTexts();
             for (const Text& text : texts) {
-                EXPECT_TRUE(shown.contains(QString::fromUtf8(english ? text.english : text.turkish)))
-                    << "not shown: " << (english ? text.english : text.turkish);
+                const std::string expected = english ? text.inEnglish() : text.turkish;
+                EXPECT_TRUE(shown.contains(QString::fromStdString(expected)))
+                    << "not shown: " << expected;
             }
             if (!english) continue;
             for (const QString& text : shown) {
@@ -70,49 +83,46 @@ TEST_F(ScreenTextsTest, EveryScreenInBothLanguages) {
              model.setError("Velomar hazır değil.");
          },
          {
-             {"Menü çubuğunuz, tek listede.", "Your menu bar, in one list."},
-             {"Listeyi yenile", "Refresh list"},
-             {"Uygulama veya menü ara", "Search apps or menus"},
-             {"Aramayı temizle", "Clear search"},
-             {"Görünüm", "View"},
-             {"Görünenler", "Visible"},
-             {"Gizlenenler", "Hidden"},
-             {"Görünenler ve gizlenenlerde aranıyor", "Searching visible and hidden items"},
-             {"Velomar hazır değil.", "Velomar is not ready."},
-             {"Mesajı kapat", "Dismiss message"},
-             {"Göz ile gizleyin veya gösterin. Ok menüyü açar; yıldız favorilere ekler.",
-              "Use the eye to hide or show, the arrow to open, and the star to favorite."},
+             {"Menü çubuğunuz, tek listede."},
+             {"Listeyi yenile"},
+             {"Uygulama veya menü ara"},
+             {"Aramayı temizle"},
+             {"Görünüm"},
+             {"Görünenler"},
+             {"Gizlenenler"},
+             {"Görünenler ve gizlenenlerde aranıyor"},
+             {"Velomar hazır değil."},
+             {"Mesajı kapat"},
+             {"Göz ile gizleyin veya gösterin. Ok menüyü açar; yıldız favorilere ekler."},
              {"3 menü öğesi", "3 menu items"},
-             {"Ayarlar", "Settings"},
-             {"Ayarlar…", "Settings…"},
-             {"Erişilebilirlik ayarları", "Accessibility settings"},
-             {"Velomar’dan çık", "Quit Velomar"},
+             {"Ayarlar"},
+             {"Ayarlar…"},
+             {"Erişilebilirlik ayarları"},
+             {"Velomar’dan çık"},
              // The rows: Clock shown and a favourite, Radio hidden and not.
              {"Clock menüsünü aç", "Open Clock menu"},
-             {"Uygulamanın menüsünü aç", "Open the app’s menu"},
+             {"Uygulamanın menüsünü aç"},
              {"Clock simgesini gizle", "Hide Clock in the menu bar"},
-             {"Menü çubuğunda gizle", "Hide from menu bar"},
-             {"Görünür", "Visible"},
-             {"Favorilerden çıkar", "Remove from favorites"},
+             {"Menü çubuğunda gizle"},
+             {"Görünür"},
+             {"Favorilerden çıkar"},
              {"Radio simgesini göster", "Show Radio in the menu bar"},
-             {"Menü çubuğunda göster", "Show in menu bar"},
-             {"Gizli", "Hidden"},
-             {"Favorilere ekle", "Add to favorites"},
-             {"Favorilere ekle; listenin başında göster",
-              "Add to favorites; show first in the list"},
+             {"Menü çubuğunda göster"},
+             {"Gizli"},
+             {"Favorilere ekle"},
+             {"Favorilere ekle; listenin başında göster"},
          }},
         {"empty list while scanning", "{}", false,
          [](MenuModel& model, sim::SimDesktop&) { model.refresh(); },
          {
-             {"Menü öğeleri aranıyor…", "Finding menu items…"},
-             {"Diğer listeye geçin veya listeyi yenileyin.",
-              "Switch lists or refresh to find items."},
+             {"Menü öğeleri aranıyor…"},
+             {"Diğer listeye geçin veya listeyi yenileyin."},
          }},
         {"empty list for a query", twoApps, true,
          [](MenuModel& model, sim::SimDesktop&) { model.setQuery("zzz"); },
          {
-             {"Gösterilecek öğe yok", "No items to display"},
-             {"Başka bir uygulama adıyla aramayı deneyin.", "Try searching for another app."},
+             {"Gösterilecek öğe yok"},
+             {"Başka bir uygulama adıyla aramayı deneyin."},
          }},
         {"settings awaiting approval, with a message", twoApps, true,
          [](MenuModel& model, sim::SimDesktop& desktop) {
@@ -120,47 +130,38 @@ TEST_F(ScreenTextsTest, EveryScreenInBothLanguages) {
              model.setError("Favoriler kaydedilemedi: disk dolu");
          },
          {
-             {"Listeye dön", "Back to list"},
-             {"Ayarlar", "Settings"},
-             {"Dil", "Language"},
-             {"Değişiklikler anında uygulanır.", "Changes take effect immediately."},
-             {"Başlangıçta çalıştır", "Launch at login"},
-             {"Mac’inizde oturum açtığınızda Velomar başlasın.",
-              "Start Velomar when you log in to your Mac."},
-             {"Sistem onayı bekleniyor.", "Waiting for system approval."},
-             {"Giriş öğeleri ayarlarını aç", "Open Login Items settings"},
-             {"Gösterilen simgeler Velomar’ın hemen soluna yerleşir.",
-              "Restored icons appear immediately to the left of Velomar."},
+             {"Listeye dön"},
+             {"Ayarlar"},
+             {"Dil"},
+             {"Değişiklikler anında uygulanır."},
+             {"Başlangıçta çalıştır"},
+             {"Mac’inizde oturum açtığınızda Velomar başlasın."},
+             {"Sistem onayı bekleniyor."},
+             {"Giriş öğeleri ayarlarını aç"},
+             {"Gösterilen simgeler Velomar’ın hemen soluna yerleşir."},
              {"Favoriler kaydedilemedi: disk dolu", "Could not save favorites: disk dolu"},
          }},
         {"settings without a login registration", twoApps, true,
          [](MenuModel& model, sim::SimDesktop& desktop) { openSettings(model, desktop, 3); },
          {
-             {"Başlangıç kaydı bulunamadı. Etkinleştirerek yeniden oluşturabilirsiniz.",
-              "No login registration was found. Enable this option to create it again."},
+             {"Başlangıç kaydı bulunamadı. Etkinleştirerek yeniden oluşturabilirsiniz."},
          }},
         {"permission screen with a message", R"({"self":{"trusted":false}})", true,
          [](MenuModel& model, sim::SimDesktop&) {
              model.setError("İzin tanı kaydı yazılamadı: disk dolu");
          },
          {
-             {"Çentiğin ötesine erişin.", "Reach beyond the notch."},
+             {"Çentiğin ötesine erişin."},
              {"Menü öğelerini listelemek ve seçtiğiniz menüyü açmak için Erişilebilirlik izni "
-              "gerekir. Ekran kaydı gerekmez.",
-              "Accessibility permission is needed to list items and open their menus. Screen "
-              "recording is not required."},
-             {"Sistem Ayarları → Erişilebilirlik’i açın",
-              "Open System Settings → Privacy & Security → Accessibility"},
-             {"Velomar’ı ekleyip etkinleştirin", "Add Velomar and enable it"},
-             {"Velomar’a dönün; izin otomatik kontrol edilir",
-              "Return to Velomar; permission is checked automatically"},
-             {"Erişilebilirlik ayarlarını aç", "Open Accessibility settings"},
-             {"İzin durumunu yenile", "Check permission again"},
+              "gerekir. Ekran kaydı gerekmez."},
+             {"Sistem Ayarları → Erişilebilirlik’i açın"},
+             {"Velomar’ı ekleyip etkinleştirin"},
+             {"Velomar’a dönün; izin otomatik kontrol edilir"},
+             {"Erişilebilirlik ayarlarını aç"},
+             {"İzin durumunu yenile"},
              {"İzin açık ama bu ekran duruyorsa çalışan kopyayı kontrol edin. Derleme sonrası "
-              "yeniden başlatmak gerekebilir.",
-              "If permission is enabled, make sure it applies to this copy of Velomar. You may "
-              "need to reopen the app after an update."},
-             {"İzin bekleniyor", "Permission required"},
+              "yeniden başlatmak gerekebilir."},
+             {"İzin bekleniyor"},
              {"İzin tanı kaydı yazılamadı: disk dolu",
               "Could not save permission diagnostics: disk dolu"},
          }},
