@@ -29,6 +29,10 @@ bool Rect::intersects(const Rect& other) const {
            minY() < other.maxY();
 }
 
+Rect Rect::flipped(double topLine) const {
+    return Rect(minX(), topLine - maxY(), width(), height());
+}
+
 std::string shortestNumberText(double value) {
     if (value == 0) return "0";  // also folds -0 into "0"
     // Fixed notation keeps large coordinates readable (100000, not 1e+05) while

@@ -39,6 +39,12 @@ struct Rect {
     // empty rectangle intersects nothing.
     bool intersects(const Rect& other) const;
 
+    // The same rectangle measured with the y axis turned over at `topLine` (the top edge
+    // of the first screen): a screen rectangle (origin at that screen's bottom left, y up,
+    // as status item frames are given) in window-server coordinates (origin at its top
+    // left, y down), and back again. Standardized, like the edge accessors.
+    Rect flipped(double topLine) const;
+
     // Exact equality of origin and size, as the platform compares rectangles.
     friend bool operator==(const Rect&, const Rect&) = default;
 

@@ -53,9 +53,9 @@ std::optional<QRect> SessionTrayBackend::anchorOf(const StatusBarButton& button)
     if (!frame || screen == nullptr) return std::nullopt;
     // Frames of the boundary have their origin at the primary screen's bottom left.
     const QRect primary = screen->geometry();
-    const double top = primary.y() + primary.height() - frame->maxY();
-    return QRect(static_cast<int>(frame->minX()), static_cast<int>(top),
-                 static_cast<int>(frame->width()), static_cast<int>(frame->height()));
+    const Rect place = frame->flipped(primary.y() + primary.height());
+    return QRect(static_cast<int>(place.minX()), static_cast<int>(place.minY()),
+                 static_cast<int>(place.width()), static_cast<int>(place.height()));
 }
 
 void SessionTrayBackend::setOwnButton(const StatusBarButton* button) {

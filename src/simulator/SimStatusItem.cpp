@@ -101,9 +101,7 @@ std::optional<Rect> SimStatusBarButton::windowFrame() const {
         const auto* w = d.window(s.window);
         if (w == nullptr) return std::nullopt;
         // Window-server (top-left origin) to AppKit (bottom-left origin).
-        const double top = d.primaryTop();
-        return Rect(w->frame.minX(), top - (w->frame.minY() + w->frame.height()), w->frame.width(),
-                    w->frame.height());
+        return w->frame.flipped(d.primaryTop());
     });
     return frame ? *frame : std::nullopt;
 }

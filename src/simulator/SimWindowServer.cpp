@@ -85,8 +85,7 @@ std::size_t windowCount(const SimWorldData& d) {
 bool onAnyScreen(const SimWorldData& d, const Rect& frame) {
     const double top = d.primaryTop();
     for (const auto& s : d.scenario.screens) {
-        const Rect ws(s.frame.minX(), top - s.frame.maxY(), s.frame.width(), s.frame.height());
-        if (ws.intersects(frame)) return true;
+        if (s.frame.flipped(top).intersects(frame)) return true;
     }
     return false;
 }

@@ -64,9 +64,8 @@ public:
             frame = QRect(at.x() - frameSide / 2, at.y() - frameSide / 2, frameSide, frameSide);
         }
         const QRect screenFrame = screen->geometry();
-        const double height = screenFrame.y() + screenFrame.height();
-        return Rect{static_cast<double>(frame.x()), height - frame.y() - frame.height(),
-                    static_cast<double>(frame.width()), static_cast<double>(frame.height())};
+        return Rect(frame.x(), frame.y(), frame.width(), frame.height())
+            .flipped(screenFrame.y() + screenFrame.height());
     }
 
     QSystemTrayIcon& icon() { return *icon_; }

@@ -1,5 +1,6 @@
 #include "views/ItemListAccessibility.h"
 
+#include "platform/qt/LeafAccessible.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
@@ -18,30 +19,19 @@ namespace {
 // reset that keeps an item keeps its interfaces valid.
 class RowAccessible;
 
-class ButtonAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class ButtonAccessible final : public LeafAccessible {
 public:
     ButtonAccessible(RowAccessible& row, RowControl control) : row_(row), control_(control) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
 
     QStringList actionNames() const override;
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     RowAccessible& row_;

@@ -45,6 +45,17 @@ TEST(RectTest, ContainmentAndIntersection) {
     }
 }
 
+// A status item's frame on a 982-point-high first screen: 24 points high at the very top in
+// window-server coordinates is y = 958 bottom-up; turning over twice gives it back.
+TEST(RectTest, FlippedTurnsTheYAxisOverAtTheTopLine) {
+    EXPECT_EQ(Rect(1200, 0, 24, 24).flipped(982), Rect(1200, 958, 24, 24));
+    EXPECT_EQ(Rect(1200, 958, 24, 24).flipped(982), Rect(1200, 0, 24, 24));
+    // Negative sizes are standardized first, as the edges are.
+    EXPECT_EQ(Rect(1224, 24, -24, -24).flipped(982), Rect(1200, 958, 24, 24));
+    // Above the first screen's top (a taller screen beside it) comes out negative.
+    EXPECT_EQ(Rect(2000, 1000, 10, 80).flipped(982), Rect(2000, -98, 10, 80));
+}
+
 TEST(RectTest, TextUsesShortestExactNumbers) {
     EXPECT_EQ(Rect(1203, 0, 24, 24).text(), "{{1203, 0}, {24, 24}}");
     EXPECT_EQ(Rect(-10.5, 0, 22, 24).text(), "{{-10.5, 0}, {22, 24}}");

@@ -5,7 +5,7 @@
 namespace velomar {
 
 Rect ScreenGeometry::toWindowServer(const Rect& rect, double topLine) {
-    return Rect(rect.minX(), topLine - rect.maxY(), rect.width(), rect.height());
+    return rect.flipped(topLine);
 }
 
 ScreenGeometry ScreenGeometry::of(const std::vector<Screen>& screens) {

@@ -1,5 +1,6 @@
 #include "simulator/window/DesktopAccessibility.h"
 
+#include "platform/qt/LeafAccessible.h"
 #include "simulator/window/DesktopView.h"
 
 #include <QAccessibleWidget>
@@ -36,7 +37,7 @@ class MenuBarAccessible;
 
 // One status icon, found again by its window at every question, so it stays valid
 // while the icon moves.
-class StatusIconAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class StatusIconAccessible final : public LeafAccessible {
 public:
     StatusIconAccessible(MenuBarAccessible& bar, WindowID window) : bar_(bar), window_(window) {}
 
@@ -44,12 +45,7 @@ public:
     WindowID windowID() const { return window_; }
 
     bool isValid() const override { return content() != nullptr; }
-    QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         const sim::StatusWindowContent* item = content();
         if (item == nullptr) return {};
@@ -57,18 +53,12 @@ public:
         if (t == QAccessible::Description) return q(item->toolTip);
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     // What a screen reader was last told, to tell it what changed.
     QString toldName;

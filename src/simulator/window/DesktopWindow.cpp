@@ -58,8 +58,7 @@ std::optional<QRect> DesktopWindow::globalRectOf(const StatusBarButton& button) 
     const std::optional<Rect> frame = button.windowFrame();
     const std::vector<Screen> screens = desktop_.platform().screens.screens();
     if (!frame || screens.empty()) return std::nullopt;
-    const double top = screens.front().frame.maxY();
-    const Rect drawn{frame->minX(), top - frame->maxY(), frame->width(), frame->height()};
+    const Rect drawn = frame->flipped(screens.front().frame.maxY());
     const std::vector<Rect> onScreens = ScreenGeometry::of(screens).screens;
     if (std::none_of(onScreens.begin(), onScreens.end(),
                      [&](const Rect& screen) { return screen.intersects(drawn); })) {
