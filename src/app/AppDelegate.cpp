@@ -69,10 +69,6 @@ void AppDelegate::applicationDidFinishLaunching() {
         }
         start(changeVisibility(weak, item, hide, std::move(done)));
     };
-    menuBar_.setChangeHandler([weak] {
-        AppDelegate* self = lock(weak);
-        if (self != nullptr && self->model_) self->model_->menuBarChanged();
-    });
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
     if (StatusBarButton* button = this->button()) {

@@ -26,9 +26,9 @@ class VelomarStorage;
 // to the menu bar, closing the panel while an icon moves and showing it again
 // afterwards.
 //
-// Main thread only. Every closure it lends the model, the menu bar or the status
-// item holds it weakly and does nothing once it is gone (a hide/show request then
-// answers `notReadyMessage`).
+// Main thread only. Every closure it lends the model or the status item holds it
+// weakly and does nothing once it is gone (a hide/show request then answers
+// `notReadyMessage`).
 class AppDelegate final : public ApplicationDelegate, public PopoverDelegate {
 public:
     static constexpr Size statusImageSize{20, 20};

@@ -53,9 +53,16 @@ MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& stora
         favorites_ = IdentitySetFile::read(storage_.url(favoritesFileName));
         writePermissionReport();
     }
+
+    // Removed again by the destructor; held weakly all the same, as a copy of the
+    // handler may be called after the model has gone.
+    std::weak_ptr<const bool> alive = alive_;
+    menuBar_.setChangeHandler([this, alive] {
+        if (!alive.expired()) menuBarChanged();
+    });
 }
 
-MenuModel::~MenuModel() = default;
+MenuModel::~MenuModel() { menuBar_.setChangeHandler(nullptr); }
 
 ChangeSignal::Connection MenuModel::observe(std::function<void()> observer) {
     return observers_.connect(std::move(observer));

@@ -62,9 +62,11 @@ public:
     static constexpr std::string_view mergeQueueLabel = "app.velomar.scan-merge";
     static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
 
-    // `platform`, `menuBar` and `storage` must outlive the model. Without a login service the
-    // model uses the platform's. With persistence off nothing is read from or
-    // written to disk; `languageURL` replaces the storage folder's language file.
+    // `platform`, `menuBar` and `storage` must outlive the model. While it lives, the
+    // model is the menu bar's change handler, and it removes whatever handler is there
+    // when it goes: one model per menu bar at a time. Without a login service the model
+    // uses the platform's. With persistence off nothing is read from or written to
+    // disk; `languageURL` replaces the storage folder's language file.
     MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
               bool persistenceEnabled = true,
               std::shared_ptr<LoginItemManaging> loginService = nullptr,
@@ -122,9 +124,10 @@ public:
     // `after` runs at once; refused while scanning or moving, `after` never runs.
     // Otherwise `after` runs on the main thread once the scan has been applied.
     void refresh(std::function<void()> after);
-    // The menu bar changed on its own: refreshes, or, while a scan is under way, once it
-    // has been applied (one more scan, however many changes came meanwhile). A move ends
-    // with a refresh of its own.
+    // The menu bar changed on its own (the model listens from construction to
+    // destruction): refreshes, or, while a scan is under way, once it has been applied
+    // (one more scan, however many changes came meanwhile). A move ends with a refresh
+    // of its own.
     void menuBarChanged();
     // A one-second trust poll on the main thread that refreshes when trust changes.
     void startPermissionMonitoring();

@@ -160,6 +160,25 @@ TEST_F(RefreshCycleTest, ItemOfAnEndedApplicationGoesEvenWhenHidden) {
     EXPECT_FALSE(m.hiddenIDs().contains(clockID));
 }
 
+// The model listens to its menu bar from construction to destruction: a change after
+// it has gone reaches nobody.
+TEST_F(RefreshCycleTest, ListensToTheMenuBarsChangesForItsLifetimeOnly) {
+    MenuModel& m = scannedModel();
+    int scans = 0;
+    ChangeSignal::Connection watch = m.observe([&, wasScanning = false]() mutable {
+        if (m.scanning() && !wasScanning) ++scans;
+        wasScanning = m.scanning();
+    });
+    world->desktop.addScreen(Screen{Rect(1440, 0, 1920, 1080), {}, std::nullopt, std::nullopt});
+    world->runUntilIdle();
+    EXPECT_EQ(scans, 1);
+
+    model.reset();
+    EXPECT_FALSE(menuBar->hiddenSection().onLayoutInvalidated);
+    world->desktop.removeScreen(1);
+    world->runUntilIdle();
+}
+
 TEST_F(RefreshCycleTest, PermissionPollNoticesGrantAndWithdrawalWithinASecond) {
     makeWorld();
     world->desktop.setTrusted(false);
