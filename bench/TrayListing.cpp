@@ -83,7 +83,6 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     // popover around the panel.
     backend->start([] {}, [&] {
         model = std::make_unique<MenuModel>(backend->platform(), backend->menuBar(), storage_, files);
-        backend->menuBar().setChangeHandler([&model] { model->refresh(); });
         view = std::make_unique<MenuView>(*model, process_);
         panelPainted = std::make_unique<FirstPaint>(*view, [&] {
             watch->wakeUpNow();
@@ -104,7 +103,6 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
                  std::max(run.whole.cpu, run.arriving.cpu)};
     if (done) run.took = *rowsAt - begin;
 
-    backend->menuBar().setChangeHandler(nullptr);
     rowsPainted.reset();
     panelPainted.reset();
     view.reset();

@@ -61,20 +61,18 @@ void AppDelegate::applicationDidFinishLaunching() {
         AppDelegate* self = lock(weak);
         if (self != nullptr && !self->popover_->holdsItemMenus()) self->popover_->performClose();
     };
-    model_->changeVisibility = [weak](const MenuBarItem& item, bool hide,
-                                      MenuModel::VisibilityCompletion done) {
-        if (lock(weak) == nullptr) {
-            done(std::string(notReadyMessage));
-            return;
-        }
-        start(changeVisibility(weak, item, hide, std::move(done)));
-    };
-    menuBar_.setChangeHandler([weak] {
+    model_->visibilityChangeStarting = [weak]() -> std::optional<std::string> {
         AppDelegate* self = lock(weak);
-        if (self != nullptr && self->model_) self->model_->menuBarChanged();
-    });
+        if (self == nullptr) return std::string(notReadyMessage);
+        self->visibilityChangeStarting();
+        return std::nullopt;
+    };
+    model_->visibilityChangeFinished = [weak] {
+        if (AppDelegate* self = lock(weak)) self->visibilityChangeFinished();
+    };
 
     statusItem_ = platform_.statusBar.createStatusItem(squareStatusItemLength);
+    model_->setOwnStatusItem(statusItem_);
     if (StatusBarButton* button = this->button()) {
         button->setImage(
             Image{std::string(velomarMarkImageName), statusImageSize, /*isTemplate=*/true, {}, nullptr});
@@ -129,39 +127,28 @@ bool AppDelegate::showPopover(StatusBarButton& button) {
     return popover_->isShown();
 }
 
-Task<void> AppDelegate::changeVisibility(Weak weak, MenuBarItem item, bool hide,
-                                         MenuModel::VisibilityCompletion done) {
-    // Runs as its own turn of the main thread, like a task started from there.
-    AppDelegate* self = lock(weak);
-    if (self == nullptr) {
-        done(std::string(notReadyMessage));
-        co_return;
-    }
-    Scheduler& main = self->platform_.dispatch.main();
-    co_await sleepFor(main, Duration::zero());
-    if ((self = lock(weak)) == nullptr) {
-        done(std::string(notReadyMessage));
-        co_return;
-    }
-
+void AppDelegate::visibilityChangeStarting() {
     // The open panel would cover the menu bar while the icon moves.
-    const bool wasShown = self->popover_->isShown();
-    if (wasShown) self->popover_->performClose();
+    reshowAfterMove_ = popover_->isShown();
+    if (reshowAfterMove_) popover_->performClose();
+}
 
-    std::optional<std::string> message =
-        co_await self->menuBar_.setHidden(item, hide, self->statusItem_);
-    done(std::move(message));
-    if (!wasShown) co_return;
+void AppDelegate::visibilityChangeFinished() {
+    if (!std::exchange(reshowAfterMove_, false)) return;
+    // The menu bar settles first.
+    const Weak weak = self_;
+    platform_.dispatch.main().postAfter(reshowDelay, [weak] {
+        if (AppDelegate* self = lock(weak)) self->reshowAfterMove();
+    });
+}
 
-    co_await sleepFor(main, reshowDelay);
-    // The completion has already started a refresh; showing again neither refreshes
+void AppDelegate::reshowAfterMove() {
+    // The model's answer has already started a refresh; showing again neither refreshes
     // nor brings the application to the front.
-    self = lock(weak);
-    if (self == nullptr) co_return;
-    StatusBarButton* button = self->button();
-    if (button == nullptr || self->popover_->isShown()) co_return;
-    self->model_->startPermissionMonitoring();
-    self->showPopover(*button);
+    StatusBarButton* button = this->button();
+    if (button == nullptr || popover_->isShown()) return;
+    model_->startPermissionMonitoring();
+    showPopover(*button);
 }
 
 }  // namespace velomar

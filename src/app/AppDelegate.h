@@ -2,13 +2,11 @@
 
 #include "app/Popover.h"
 #include "menubar/MenuBar.h"
-#include "menubar/MenuBarItem.h"
 #include "model/MenuModel.h"
 #include "model/PanelSize.h"
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "platform/StatusBar.h"
-#include "platform/Task.h"
 
 #include <chrono>
 #include <memory>
@@ -22,13 +20,12 @@ class VelomarStorage;
 
 // The application's own logic: it makes the process a menu-bar accessory, builds
 // the one model, puts our square status item into the menu bar and shows the panel
-// in a transient popover under it. It also bridges the model's hide/show requests
-// to the menu bar, closing the panel while an icon moves and showing it again
-// afterwards.
+// in a transient popover under it. While the model hides or shows an icon it closes
+// the panel, and shows it again afterwards.
 //
-// Main thread only. Every closure it lends the model, the menu bar or the status
-// item holds it weakly and does nothing once it is gone (a hide/show request then
-// answers `notReadyMessage`).
+// Main thread only. Every closure it lends the model or the status item holds it
+// weakly and does nothing once it is gone (a hide or show then starting is refused
+// with `notReadyMessage`).
 class AppDelegate final : public ApplicationDelegate, public PopoverDelegate {
 public:
     static constexpr Size statusImageSize{20, 20};
@@ -63,8 +60,10 @@ private:
     using Weak = std::weak_ptr<AppDelegate*>;
 
     static AppDelegate* lock(const Weak& weak);
-    static Task<void> changeVisibility(Weak weak, MenuBarItem item, bool hide,
-                                       MenuModel::VisibilityCompletion done);
+    // Around the model's hide and show.
+    void visibilityChangeStarting();
+    void visibilityChangeFinished();
+    void reshowAfterMove();
     StatusBarButton* button() const;
     // Answers whether the popover is shown; the permission poll runs only if it is.
     bool showPopover(StatusBarButton& button);
@@ -77,6 +76,8 @@ private:
     StatusItemRef statusItem_;
     std::unique_ptr<Popover> popover_;
     std::unique_ptr<MenuModel> model_;
+    // The panel was closed for the move under way and comes back after it.
+    bool reshowAfterMove_ = false;
 
     // What the lent closures hold weakly; reset first thing in the destructor.
     std::shared_ptr<AppDelegate*> self_;

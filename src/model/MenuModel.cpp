@@ -53,9 +53,16 @@ MenuModel::MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& stora
         favorites_ = IdentitySetFile::read(storage_.url(favoritesFileName));
         writePermissionReport();
     }
+
+    // Removed again by the destructor; held weakly all the same, as a copy of the
+    // handler may be called after the model has gone.
+    std::weak_ptr<const bool> alive = alive_;
+    menuBar_.setChangeHandler([this, alive] {
+        if (!alive.expired()) menuBarChanged();
+    });
 }
 
-MenuModel::~MenuModel() = default;
+MenuModel::~MenuModel() { menuBar_.setChangeHandler(nullptr); }
 
 ChangeSignal::Connection MenuModel::observe(std::function<void()> observer) {
     return observers_.connect(std::move(observer));
@@ -231,7 +238,7 @@ void MenuModel::open(const MenuBarItem& item) {
 }
 
 void MenuModel::toggleVisibility(const MenuBarItem& item) {
-    if (!trusted_ || scanning_ || movingID_ || !changeVisibility) return;
+    if (!trusted_ || scanning_ || movingID_) return;
     // Its backend cannot move this one: said, not pretended.
     if (item.hidingUnavailable) {
         set(error_, item.hidingUnavailable);
@@ -239,7 +246,6 @@ void MenuModel::toggleVisibility(const MenuBarItem& item) {
     }
     const std::string id = item.record.id;
     const bool wasHidden = hiddenIDs_.contains(id);
-    const bool hide = !wasHidden;
 
     const Uuid revision = newRevision();
     actionRevision_ = revision;
@@ -248,13 +254,27 @@ void MenuModel::toggleVisibility(const MenuBarItem& item) {
     set(error_, std::nullopt);
     writePermissionReport();
 
+    // The request usually comes from a click in the panel that is about to close: the
+    // click's handler returns before anything closes. A plain post, so that a turn that
+    // never comes leaves no suspended work behind.
     std::weak_ptr<const bool> alive = alive_;
-    // A copy: the mover may replace the installed closure while it runs.
-    VisibilityChanger mover = changeVisibility;
-    mover(item, hide, [this, alive, revision, id, hide](std::optional<std::string> message) {
-        if (alive.expired()) return;
-        finishMove(revision, id, hide, std::move(message));
+    platform_.dispatch.main().post([this, alive, item, hide = !wasHidden, revision] {
+        if (!alive.expired()) start(moveItem(item, hide, revision));
     });
+}
+
+Task<void> MenuModel::moveItem(MenuBarItem item, bool hide, Uuid revision) {
+    if (visibilityChangeStarting) {
+        if (std::optional<std::string> refusal = visibilityChangeStarting()) {
+            finishMove(revision, item.record.id, hide, std::move(refusal));
+            co_return;
+        }
+    }
+    std::weak_ptr<const bool> alive = alive_;
+    std::optional<std::string> message = co_await menuBar_.setHidden(item, hide, ownStatusItem_);
+    if (alive.expired()) co_return;
+    finishMove(revision, item.record.id, hide, std::move(message));
+    if (visibilityChangeFinished) visibilityChangeFinished();
 }
 
 void MenuModel::finishMove(const Uuid& revision, const std::string& id, bool hide,

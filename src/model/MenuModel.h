@@ -10,6 +10,7 @@
 #include "model/VisibleItems.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/StatusBar.h"
 #include "platform/Task.h"
 #include "rules/ItemRecord.h"
 #include "rules/ListingCache.h"
@@ -35,7 +36,7 @@ namespace velomar {
 // and settings actions. It reaches the menu bar only through the MenuBar seam.
 //
 // Threads: construct, use and destroy it on the main thread. Its state is touched
-// there only; the menu bar answers scans and opens later, on the main thread.
+// there only; the menu bar answers scans, opens and moves later, on the main thread.
 // Answers, posts and timer ticks that arrive after the model is gone do nothing.
 //
 // Overlapping work is refused, never queued: a refresh while scanning or moving, a
@@ -50,21 +51,25 @@ public:
     using DismissHandler = std::function<void()>;
     // Called after the language changed.
     using LanguageChangedHandler = std::function<void()>;
-    // Moves an icon into (hide = true) or out of the hidden section; calls the
-    // completion exactly once, on the main thread, with absent on success or a
-    // message for the user.
-    using VisibilityCompletion = std::function<void(std::optional<std::string>)>;
-    using VisibilityChanger =
-        std::function<void(const MenuBarItem& item, bool hide, VisibilityCompletion done)>;
+    // Called when a hide or show is about to ask the menu bar, so that nothing of ours
+    // covers the menu bar while the icon moves. Answers absent to let the move go
+    // ahead, else why it cannot (for the user): the menu bar is then not asked, and
+    // the answer is the move's outcome.
+    using VisibilityChangeStarting = std::function<std::optional<std::string>()>;
+    // Called once the menu bar has answered a move that went ahead, after the model
+    // took the answer in (the rescan that confirms it has started).
+    using VisibilityChangeFinished = std::function<void()>;
 
     static constexpr std::string_view favoritesFileName = "favorites.json";
     static constexpr std::string_view languageFileName = "language.json";
     static constexpr std::string_view mergeQueueLabel = "app.velomar.scan-merge";
     static constexpr Duration permissionPollInterval = std::chrono::seconds(1);
 
-    // `platform`, `menuBar` and `storage` must outlive the model. Without a login service the
-    // model uses the platform's. With persistence off nothing is read from or
-    // written to disk; `languageURL` replaces the storage folder's language file.
+    // `platform`, `menuBar` and `storage` must outlive the model. While it lives, the
+    // model is the menu bar's change handler, and it removes whatever handler is there
+    // when it goes: one model per menu bar at a time. Without a login service the model
+    // uses the platform's. With persistence off nothing is read from or written to
+    // disk; `languageURL` replaces the storage folder's language file.
     MenuModel(Platform& platform, MenuBar& menuBar, VelomarStorage& storage,
               bool persistenceEnabled = true,
               std::shared_ptr<LoginItemManaging> loginService = nullptr,
@@ -110,8 +115,13 @@ public:
 
     // Installed by the shell.
     LanguageChangedHandler languageChanged;
-    VisibilityChanger changeVisibility;
     DismissHandler dismiss;
+    VisibilityChangeStarting visibilityChangeStarting;
+    VisibilityChangeFinished visibilityChangeFinished;
+
+    // Velomar's own status item, which every hide and show keeps in view; set by the
+    // shell once it has made it (absent until then, and where the status bar refused it).
+    void setOwnStatusItem(StatusItemRef item) { ownStatusItem_ = std::move(item); }
 
     // The text in the current language.
     std::string tr(std::string_view turkishText) const { return language_.text(turkishText); }
@@ -122,9 +132,10 @@ public:
     // `after` runs at once; refused while scanning or moving, `after` never runs.
     // Otherwise `after` runs on the main thread once the scan has been applied.
     void refresh(std::function<void()> after);
-    // The menu bar changed on its own: refreshes, or, while a scan is under way, once it
-    // has been applied (one more scan, however many changes came meanwhile). A move ends
-    // with a refresh of its own.
+    // The menu bar changed on its own (the model listens from construction to
+    // destruction): refreshes, or, while a scan is under way, once it has been applied
+    // (one more scan, however many changes came meanwhile). A move ends with a refresh
+    // of its own.
     void menuBarChanged();
     // A one-second trust poll on the main thread that refreshes when trust changes.
     void startPermissionMonitoring();
@@ -150,9 +161,10 @@ public:
     // Closes the panel and opens the item's menu once the menu bar's open delay has
     // passed.
     void open(const MenuBarItem& item);
-    // Hides a shown item or shows a hidden one through changeVisibility. An item its
-    // backend cannot move (MenuBarItem::hidingUnavailable) is not tried: its reason
-    // becomes the error.
+    // Hides a shown item or shows a hidden one through the menu bar, on the next turn
+    // of the main thread (the click that asked returns first), between
+    // visibilityChangeStarting and visibilityChangeFinished. An item its backend cannot
+    // move (MenuBarItem::hidingUnavailable) is not tried: its reason becomes the error.
     void toggleVisibility(const MenuBarItem& item);
     // Adds the identity to the favourites or removes it, and saves them.
     void favorite(const std::string& id);
@@ -176,6 +188,8 @@ private:
     Uuid newRevision();
     void mergeScan(MenuBar::Scan scan, IdentitySet kept, std::function<void()> after);
     void applyScan(std::shared_ptr<const ItemTable> merged, const std::function<void()>& after);
+    // Asks the menu bar, between the shell's two handlers.
+    Task<void> moveItem(MenuBarItem item, bool hide, Uuid revision);
     void finishMove(const Uuid& revision, const std::string& id, bool hide,
                     std::optional<std::string> message);
     void saveFavorites();
@@ -207,6 +221,7 @@ private:
     bool hiddenFollowsItems_ = false;
     std::optional<std::string> movingID_;
     IdentitySet recentlyMovedIDs_;
+    StatusItemRef ownStatusItem_;
     // Collation data kept between listings: the panel lists the same items on
     // every keystroke. Main thread only, like `visible()` itself.
     mutable ListingCache listingCache_;

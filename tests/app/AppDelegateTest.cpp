@@ -13,7 +13,7 @@ using AppDelegateTest = AppFixture;
 
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderWithTheirValues) {
     // By the time the status item is made, the process is an accessory, the model
-    // exists (it has written its permission report) and all four hooks are in place.
+    // exists (it has written its permission report) and all five hooks are in place.
     statusBar.beforeCreate = [&] {
         MenuModel* model = delegate->model();
         log.push_back(model != nullptr ? "model" : "no model");
@@ -21,7 +21,8 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderWithTheirValues) {
             log.push_back("permission report");
         }
         if (model != nullptr && model->languageChanged && model->dismiss &&
-            model->changeVisibility && menuBar.hiddenSection().onLayoutInvalidated) {
+            model->visibilityChangeStarting && model->visibilityChangeFinished &&
+            menuBar.hiddenSection().onLayoutInvalidated) {
             log.push_back("hooks");
         }
     };
@@ -231,7 +232,8 @@ TEST_F(AppDelegateTest, LentClosuresDoNothingOnceTheDelegateIsGone) {
     launch();
     MenuModel::LanguageChangedHandler languageChanged = model().languageChanged;
     MenuModel::DismissHandler dismiss = model().dismiss;
-    MenuModel::VisibilityChanger changeVisibility = model().changeVisibility;
+    MenuModel::VisibilityChangeStarting visibilityChangeStarting = model().visibilityChangeStarting;
+    MenuModel::VisibilityChangeFinished visibilityChangeFinished = model().visibilityChangeFinished;
     std::function<void()> layoutInvalidated = menuBar.hiddenSection().onLayoutInvalidated;
     delegate.reset();
     EXPECT_TRUE(world.desktop.ownStatusWindows().empty()) << "the status item went with it";
@@ -239,9 +241,9 @@ TEST_F(AppDelegateTest, LentClosuresDoNothingOnceTheDelegateIsGone) {
     languageChanged();
     dismiss();
     layoutInvalidated();
+    visibilityChangeFinished();
     std::vector<std::optional<std::string>> answers;
-    changeVisibility(MenuBarItem{}, true,
-                     [&](std::optional<std::string> message) { answers.push_back(message); });
+    answers.push_back(visibilityChangeStarting());
     EXPECT_THAT(answers, ElementsAre(std::optional<std::string>("Velomar hazır değil.")));
     world.advance(1s);
     EXPECT_EQ(answers.size(), 1u);

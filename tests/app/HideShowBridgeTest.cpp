@@ -169,14 +169,14 @@ TEST_F(HideShowBridgeTest, ChangesDuringAScanAreReadByOneMoreScanAfterIt) {
 
 TEST_F(HideShowBridgeTest, TheBridgeStartsOnlyOnTheNextTurnOfTheMainThread) {
     openPanel();
-    std::vector<std::optional<std::string>> answers;
-    model().changeVisibility(*item("Clock"), true,
-                             [&](std::optional<std::string> m) { answers.push_back(m); });
+    const Rect before = world.frameOf(101);
+    model().toggleVisibility(*item("Clock"));
     EXPECT_TRUE(popover->shown);
+    // Gone before that turn, Velomar moves nothing.
     delegate.reset();
     world.advance(1s);
-    EXPECT_THAT(answers,
-                ::testing::ElementsAre(std::optional<std::string>("Velomar hazır değil.")));
+    EXPECT_EQ(world.frameOf(101), before);
+    EXPECT_FALSE(lastMove()) << "the menu bar was never asked";
 }
 
 // A desktop that gives our status item no button, with a panel shown all the same.
@@ -194,11 +194,9 @@ TEST_F(NoButtonBridgeTest, WithoutAButtonThePanelIsNotShownAgain) {
     world.runUntilIdle();
     ASSERT_EQ(model().items().size(), 1u);
     popover->shown = true;
-    std::optional<std::optional<std::string>> answer;
-    model().changeVisibility(model().items().front(), true,
-                             [&](std::optional<std::string> message) { answer = message; });
+    model().toggleVisibility(model().items().front());
     world.advance(2s);
-    ASSERT_TRUE(answer.has_value());
+    ASSERT_THAT(model().lastAction(), ::testing::StartsWith("hide-")) << "the move has its answer";
     EXPECT_FALSE(popover->shown);
     EXPECT_EQ(popover->shows, 0);
 }

@@ -22,17 +22,18 @@ constexpr std::string_view failingClock = R"({"applications":[
 
 class ItemActionsTest : public ModelFixture {
 protected:
-    // Installs a mover that keeps its completion for the test to call.
-    void holdMoves() {
-        model->changeVisibility = [this](const MenuBarItem& item, bool hide,
-                                         MenuModel::VisibilityCompletion done) {
-            moves.push_back({item.record.id, hide});
-            pending = std::move(done);
-        };
+    // Every later move waits for the test to answer it.
+    void holdMoves() { scripted->hold(); }
+    // Answers the move under way, as the menu bar would.
+    void pending(std::optional<std::string> message) { scripted->answer(std::move(message)); }
+    // The moves the menu bar was asked for, as (identity, hide).
+    std::vector<std::pair<std::string, bool>> moves() const {
+        std::vector<std::pair<std::string, bool>> asked;
+        for (const ScriptedMovesMenuBar::Move& move : scripted->moves()) {
+            asked.emplace_back(move.id, move.hide);
+        }
+        return asked;
     }
-
-    std::vector<std::pair<std::string, bool>> moves;
-    MenuModel::VisibilityCompletion pending;
 };
 
 TEST_F(ItemActionsTest, OpenClosesThePanelAtOncePressesLaterAndShowsTheAnswer) {
@@ -101,7 +102,8 @@ TEST_F(ItemActionsTest, SuccessfulHideIsOptimisticThenConfirmedAfterTheRescan) {
     m.setError("earlier");
 
     m.toggleVisibility(item(clockID));
-    ASSERT_THAT(moves, ElementsAre(std::pair<std::string, bool>{clockID, true}));
+    world->runUntilIdle();  // the move asks the menu bar on a turn of its own
+    ASSERT_THAT(moves(), ElementsAre(std::pair<std::string, bool>{clockID, true}));
     EXPECT_EQ(m.movingID(), clockID);
     EXPECT_EQ(m.lastAction(), "hide");
     EXPECT_FALSE(m.error());
@@ -130,7 +132,8 @@ TEST_F(ItemActionsTest, FailedShowKeepsTheHiddenSetAndReportsTheMoversMessage) {
     const std::string message = "Simge şu anda taşınamıyor. Listeyi yenileyin.";
 
     m.toggleVisibility(item(clockID));
-    ASSERT_THAT(moves, ElementsAre(std::pair<std::string, bool>{clockID, false}));
+    world->runUntilIdle();
+    ASSERT_THAT(moves(), ElementsAre(std::pair<std::string, bool>{clockID, false}));
     EXPECT_EQ(m.lastAction(), "show");
     pending(message);
     EXPECT_TRUE(m.hiddenIDs().contains(clockID));
@@ -143,7 +146,53 @@ TEST_F(ItemActionsTest, FailedShowKeepsTheHiddenSetAndReportsTheMoversMessage) {
     EXPECT_EQ(m.tr(*m.error()), "This icon cannot be moved right now. Refresh the list.");
 }
 
-TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover) {
+// The shell closes what covers the menu bar when a move starts and opens it again once
+// the model has the answer: neither before the click that asked has returned.
+TEST_F(ItemActionsTest, TheShellHearsAMoveStartBeforeTheMenuBarIsAskedAndFinishAfterItsAnswer) {
+    MenuModel& m = scannedModel();
+    holdMoves();
+    std::vector<std::string> heard;
+    m.visibilityChangeStarting = [&]() -> std::optional<std::string> {
+        heard.push_back("starting, " + std::to_string(moves().size()) + " asked");
+        return std::nullopt;
+    };
+    m.visibilityChangeFinished = [&] {
+        heard.push_back(std::string("finished, ") + (m.movingID() ? "moving" : "answered") +
+                        (m.scanning() ? ", rescanning" : ""));
+    };
+
+    m.toggleVisibility(item(clockID));
+    EXPECT_TRUE(heard.empty());
+    world->runUntilIdle();
+    EXPECT_THAT(heard, ElementsAre("starting, 0 asked"));
+    EXPECT_EQ(moves().size(), 1u);
+
+    pending("Simge taşınamadı.");
+    EXPECT_THAT(heard, ElementsAre("starting, 0 asked", "finished, answered, rescanning"));
+}
+
+// The shell may refuse a move (it is not ready): the menu bar is not asked, the refusal
+// is the outcome, and no finish follows the start that never was.
+TEST_F(ItemActionsTest, AMoveTheShellRefusesNeverReachesTheMenuBar) {
+    MenuModel& m = scannedModel();
+    holdMoves();
+    int finished = 0;
+    m.visibilityChangeStarting = []() -> std::optional<std::string> {
+        return "Velomar hazır değil.";
+    };
+    m.visibilityChangeFinished = [&] { ++finished; };
+
+    m.toggleVisibility(item(clockID));
+    world->runUntilIdle();
+    EXPECT_TRUE(moves().empty());
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(m.movingID());
+    EXPECT_FALSE(m.hiddenIDs().contains(clockID));
+    EXPECT_EQ(m.lastAction(), "hide-failed");
+    EXPECT_EQ(m.error(), "Velomar hazır değil.");
+}
+
+TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningOrMoving) {
     struct Case {
         const char* name;
         std::function<void(MenuModel&)> arrange;
@@ -156,35 +205,33 @@ TEST_F(ItemActionsTest, HideIsRefusedWhileUntrustedScanningMovingOrWithoutAMover
          }},
         {"scanning", [](MenuModel& m) { m.refresh(); }},
         {"moving", [](MenuModel& m) { m.toggleVisibility(m.items().back()); }},
-        {"no mover", [](MenuModel& m) { m.changeVisibility = nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MenuModel& m = scannedModel();
         holdMoves();
-        moves.clear();
         MenuBarItem target = item(clockID);
         if (m.items().back().record.id == clockID) target = item(wifiID);
         c.arrange(m);
-        const std::size_t movesBefore = moves.size();
         const Uuid revision = m.actionRevision();
         const std::string lastAction = m.lastAction();
 
         m.toggleVisibility(target);
-        EXPECT_EQ(moves.size(), movesBefore);
         EXPECT_EQ(m.actionRevision(), revision);
         EXPECT_EQ(m.lastAction(), lastAction);
+        world->runUntilIdle();
+        EXPECT_THAT(moves(), ::testing::Not(::testing::Contains(::testing::Key(target.record.id))));
     }
 
     // An item its backend cannot move is not tried, and its reason is what the user reads.
     MenuModel& m = scannedModel();
     holdMoves();
-    moves.clear();
     MenuBarItem kept = item(clockID);
     kept.hidingUnavailable =
         "Uygulaması bu simgeyi şimdilik pasif olarak işaretledi; tepsiler onu göstermez.";
     m.toggleVisibility(kept);
-    EXPECT_TRUE(moves.empty());
+    world->runUntilIdle();
+    EXPECT_TRUE(moves().empty());
     EXPECT_FALSE(m.movingID());
     EXPECT_EQ(m.error(), kept.hidingUnavailable);
 }
@@ -228,6 +275,7 @@ TEST_F(ItemActionsTest, VisibleFollowsEveryChangeThatDecidesIt) {
          [this](MenuModel& m) {
              holdMoves();
              m.toggleVisibility(item(clockID));
+             world->runUntilIdle();
              pending(std::nullopt);  // the rescan it starts is not applied yet
          },
          {wifiID}},

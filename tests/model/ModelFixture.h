@@ -2,6 +2,7 @@
 
 #include "macos/MacMenuBar.h"
 #include "model/MenuModel.h"
+#include "support/ScriptedMovesMenuBar.h"
 #include "support/SimWorld.h"
 #include "support/UnhidingMenuBar.h"
 
@@ -33,6 +34,7 @@ class ModelFixture : public ::testing::Test {
 protected:
     void makeWorld(std::string_view scenario = twoApps) {
         model.reset();
+        scripted.reset();
         unhiding.reset();
         menuBar.reset();
         storage.reset();
@@ -44,6 +46,7 @@ protected:
                          std::optional<std::filesystem::path> languageURL = std::nullopt) {
         if (!world) makeWorld();
         model.reset();
+        scripted.reset();
         unhiding.reset();
         menuBar.reset();
         storage = std::make_unique<VelomarStorage>(world->platform.process, world->platform.random);
@@ -53,7 +56,8 @@ protected:
             unhiding = std::make_unique<UnhidingMenuBar>(*menuBar, *hidingUnavailable, hidingUnavailableFor);
             seam = unhiding.get();
         }
-        model = std::make_unique<MenuModel>(world->platform, *seam, *storage, persistence,
+        scripted = std::make_unique<ScriptedMovesMenuBar>(*seam);
+        model = std::make_unique<MenuModel>(world->platform, *scripted, *storage, persistence,
                                             std::move(loginService), std::move(languageURL));
         return *model;
     }
@@ -113,6 +117,8 @@ protected:
     // With hidingUnavailable: only this application's items cannot be hidden.
     std::optional<std::string> hidingUnavailableFor;
     std::unique_ptr<UnhidingMenuBar> unhiding;
+    // What the model sees: the menu bar above, whose moves a test may script.
+    std::unique_ptr<ScriptedMovesMenuBar> scripted;
     std::unique_ptr<MenuModel> model;
 };
 

@@ -64,9 +64,8 @@ TEST_F(PermissionReportTest, DescribesTheRunningCopyAndTheLastScan) {
 
 TEST_F(PermissionReportTest, FollowsTheActionsAndTheirMessages) {
     MenuModel& m = scannedModel();
-    m.changeVisibility = [](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
-        done("Simge taşınamadı.");
-    };
+    scripted->answerWith(
+        [](const MenuBarItem&, bool) { return std::optional<std::string>("Simge taşınamadı."); });
     m.toggleVisibility(item(clockID));
     world->runUntilIdle();
     ordered_json r = report();

@@ -80,10 +80,7 @@ TEST_F(RefreshCycleTest, RefreshWhileScanningOrMovingIsDroppedWithoutItsCompleti
     EXPECT_FALSE(m.scanning());
 
     // While an icon moves: trust is still read afresh, nothing else happens.
-    MenuModel::VisibilityCompletion pending;
-    m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
-        pending = std::move(done);
-    };
+    scripted->hold();
     m.toggleVisibility(clock);
     ASSERT_EQ(m.movingID(), clockID);
     world->desktop.quit(102);
@@ -122,13 +119,13 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
         SCOPED_TRACE(outcome.value_or("success"));
         MenuModel& m = scannedModel();
         MenuBarItem clock = item(clockID);
-        m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
+        scripted->answerWith([&](const MenuBarItem&, bool) {
             // The clock stops answering Accessibility requests and its icon grows:
             // the next scan misses it, but its window still tells where it is.
             world->desktop.setApplicationFaults(101, /*hangs=*/true, false, false);
             world->desktop.setStatusItemWidth(101, 0, 40);
-            done(outcome);
-        };
+            return outcome;
+        });
         m.toggleVisibility(clock);
         world->advance(2s);
 
@@ -148,16 +145,35 @@ TEST_F(RefreshCycleTest, JustMovedItemMissedByTheScanStaysWithFreshGeometry) {
 TEST_F(RefreshCycleTest, ItemOfAnEndedApplicationGoesEvenWhenHidden) {
     MenuModel& m = scannedModel();
     MenuBarItem clock = item(clockID);
-    m.changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
-        world->desktop.quit(101);
-        done(std::nullopt);
-    };
+    scripted->hold();
     m.toggleVisibility(clock);
+    world->runUntilIdle();
+    world->desktop.quit(101);
+    scripted->answer(std::nullopt);
     EXPECT_TRUE(m.hiddenIDs().contains(clockID));  // kept for the merge
     world->runUntilIdle();
 
     EXPECT_EQ(itemIDs(), std::vector<std::string>{wifiID});
     EXPECT_FALSE(m.hiddenIDs().contains(clockID));
+}
+
+// The model listens to its menu bar from construction to destruction: a change after
+// it has gone reaches nobody.
+TEST_F(RefreshCycleTest, ListensToTheMenuBarsChangesForItsLifetimeOnly) {
+    MenuModel& m = scannedModel();
+    int scans = 0;
+    ChangeSignal::Connection watch = m.observe([&, wasScanning = false]() mutable {
+        if (m.scanning() && !wasScanning) ++scans;
+        wasScanning = m.scanning();
+    });
+    world->desktop.addScreen(Screen{Rect(1440, 0, 1920, 1080), {}, std::nullopt, std::nullopt});
+    world->runUntilIdle();
+    EXPECT_EQ(scans, 1);
+
+    model.reset();
+    EXPECT_FALSE(menuBar->hiddenSection().onLayoutInvalidated);
+    world->desktop.removeScreen(1);
+    world->runUntilIdle();
 }
 
 TEST_F(RefreshCycleTest, PermissionPollNoticesGrantAndWithdrawalWithinASecond) {
@@ -240,14 +256,12 @@ TEST_F(RefreshCycleTest, LateAnswersAfterTheModelIsGoneDoNothing) {
     scannedModel();
     model->startPermissionMonitoring();
     model->open(item(clockID));
-    MenuModel::VisibilityCompletion pending;
-    model->changeVisibility = [&](const MenuBarItem&, bool, MenuModel::VisibilityCompletion done) {
-        pending = done;
-    };
+    scripted->hold();
     model->toggleVisibility(item(clockID));
-    ASSERT_TRUE(pending);
+    world->runUntilIdle();
+    ASSERT_EQ(scripted->heldMoves(), 1u);
     model.reset();
-    pending(std::nullopt);
+    scripted->answer(std::nullopt);
     world->desktop.setTrusted(false);
     world->advance(3s);
 

@@ -23,16 +23,17 @@ AppSubject::~AppSubject() {
 void AppSubject::countMoves(MacPlatform& platform) {
     MenuModel& model = *delegate_->model();
     Scheduler& main = platform.dispatch.main();
-    model.changeVisibility = [bridge = std::move(model.changeVisibility), moves = movesInFlight_,
-                              ended = lastMoveEnded_, &main](const MenuBarItem& item, bool hide,
-                                                             MenuModel::VisibilityCompletion done) {
-        ++*moves;
-        bridge(item, hide,
-               [moves, ended, &main, done = std::move(done)](std::optional<std::string> message) {
-                   --*moves;
-                   *ended = main.now();
-                   done(std::move(message));
-               });
+    model.visibilityChangeStarting = [starting = std::move(model.visibilityChangeStarting),
+                                      moves = movesInFlight_]() {
+        std::optional<std::string> refusal = starting();
+        if (!refusal) ++*moves;
+        return refusal;
+    };
+    model.visibilityChangeFinished = [finished = std::move(model.visibilityChangeFinished),
+                                      moves = movesInFlight_, ended = lastMoveEnded_, &main] {
+        --*moves;
+        *ended = main.now();
+        finished();
     };
 }
 

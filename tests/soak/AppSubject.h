@@ -16,7 +16,8 @@ namespace velomar::soak {
 // The whole application as the program wires it, without widgets: the application
 // delegate, launched, with a popover that only knows whether it is shown. Sessions drive
 // it through the delegate's own entry points (the status item's click, a second launch,
-// activation); a hide or show from the panel takes the delegate's bridge.
+// activation); a hide or show from the panel goes from the model to the menu bar, the
+// delegate closing the panel around it.
 class AppSubject final : public SoakSubject {
 public:
     AppSubject(MacPlatform& platform, VelomarStorage& storage);
@@ -34,8 +35,8 @@ public:
     const StatusItemRef& statusItem() const { return delegate_->statusItem(); }
 
 private:
-    // The delegate's bridge, counted: a move runs from the panel's request to its
-    // completion.
+    // The delegate's part in every hide and show, counted: a move runs from its start
+    // to the model's taking in the menu bar's answer.
     void countMoves(MacPlatform& platform);
 
     test::EventLog log_;

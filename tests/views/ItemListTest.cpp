@@ -145,7 +145,6 @@ TEST_F(ItemListTest, RowControlsFollowMovingAndBusyStates) {
             EXPECT_EQ(!rowControl(app, chevronControl)->state().disabled, c.openEnabled) << app;
             EXPECT_FALSE(rowControl(app, starControl)->state().disabled) << app;
         }
-        heldMoves.clear();
         view.reset();
     }
 }
@@ -197,15 +196,12 @@ TEST_F(ItemListTest, ControlsSpeakTheirStateAndValue) {
     EXPECT_TRUE(eye->state().checked);
 
     // Pressing the eye asks the model to show the item.
-    bool asked = false;
-    model->changeVisibility = [&](const MenuBarItem& item, bool hide,
-                                  MenuModel::VisibilityCompletion) {
-        asked = true;
-        EXPECT_EQ(item.record.id, radioID);
-        EXPECT_FALSE(hide);
-    };
+    holdMoves();
     eye->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(asked);
+    settle();
+    ASSERT_EQ(scripted->moves().size(), 1u);
+    EXPECT_EQ(scripted->moves().front().id, radioID);
+    EXPECT_FALSE(scripted->moves().front().hide);
 }
 
 TEST_F(ItemListTest, ClicksAnywhereInThePaddedLabelAndOnTheChevronOpen) {
@@ -310,7 +306,7 @@ TEST_F(ItemListTest, AnUpdateThatKeepsTheRowsRepaintsOnlyTheRowsItChanges) {
              model->toggleVisibility(item(zoom));
              settle();
              // Its rescan starts, and is left unanswered.
-             heldMoves.back()(std::nullopt);
+             scripted->answer(std::nullopt);
          },
          {zoom}},
     };
@@ -335,7 +331,6 @@ TEST_F(ItemListTest, AnUpdateThatKeepsTheRowsRepaintsOnlyTheRowsItChanges) {
         }
         std::sort(repainted.begin(), repainted.end());
         EXPECT_EQ(repainted, c.repainted);
-        heldMoves.clear();
         view.reset();
     }
 }

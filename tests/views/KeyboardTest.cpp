@@ -271,7 +271,6 @@ TEST_F(KeyboardTest, MouseClicksLeaveTheKeyboardInTheSearchField) {
         QTest::keyClicks(view->focusWidget(), "ap");
         settle();
         EXPECT_EQ(model->query(), "ap");
-        heldMoves.clear();
     }
 }
 

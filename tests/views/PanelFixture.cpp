@@ -150,13 +150,6 @@ QAccessibleInterface* PanelFixture::rowControl(std::string_view application, int
     return found->child(control);
 }
 
-void PanelFixture::holdMoves() {
-    model->changeVisibility = [this](const MenuBarItem&, bool,
-                                     MenuModel::VisibilityCompletion done) {
-        heldMoves.push_back(std::move(done));
-    };
-}
-
 std::string manyApps(int count) {
     std::string json = R"({"applications":[)";
     for (int index = 0; index < count; ++index) {

@@ -56,9 +56,8 @@ protected:
     QAccessibleInterface* row(std::string_view application) const;
     QAccessibleInterface* rowControl(std::string_view application, int control) const;
 
-    // A changeVisibility that holds the completion until the test calls it.
-    void holdMoves();
-    std::vector<MenuModel::VisibilityCompletion> heldMoves;
+    // From now on every hide and show waits for the test to answer it.
+    void holdMoves() { scripted->hold(); }
     int dismissals = 0;
     std::optional<std::filesystem::path> languageFile;
 

@@ -14,8 +14,6 @@ PanelScene::PanelScene(std::string_view scenario, AppLanguage language, bool dar
     menuBar_ = std::make_unique<MacMenuBar>(world_->platform, *storage_);
     model_ = std::make_unique<MenuModel>(world_->platform, *menuBar_, *storage_, false);
     model_->setLanguage(language);
-    model_->changeVisibility = [](const MenuBarItem&, bool,
-                                  MenuModel::VisibilityCompletion done) { done(std::nullopt); };
     view_ = std::make_unique<MenuView>(*model_, world_->platform.process);
     view_->setPalette(shotPalette(dark));
     view_->setAttribute(Qt::WA_DontShowOnScreen);
