@@ -1,10 +1,14 @@
 // The running application, measured as a user meets it, each against a baseline in
 // the same run:
 // - start: `velomar --show` from exec to the panel's first paint, and its resident
-//   memory then, beside a bare Qt Widgets program that draws the same pixels: a
-//   window of the desktop window's size painting the same wallpaper, and a
-//   popup of the panel's size over it, to the popup's first paint. Also beside a bare Qt
-//   program showing one empty window of the panel's size, as rows of their own;
+//   memory then, beside Qt's stock widgets showing the same (StockStart: a window of the
+//   desktop window's size with the same wallpaper, menu bar texts, themed icons and mark,
+//   and a popup of the panel's size with the same texts, symbols and rows), to the first
+//   paint of both its windows. Also, as rows of their own, beside a bare Qt Widgets
+//   program that draws the same pixels but no text nor icon (a window of the desktop
+//   window's size painting the same wallpaper, and a popup of the panel's size over it,
+//   to the popup's first paint), and beside one showing one empty window of the panel's
+//   size;
 // - hide/panel: a hide from the open panel until the panel is shown again, in real
 //   time, beside a plain sleep of its mandated waits (the move's and the delay
 //   before showing again);
@@ -15,7 +19,9 @@
 //   a hide from the panel (goal: one frame, 16 ms).
 //
 // The program runs itself as the measured children (`--child=…`), so the
-// application in them is exactly VelomarApp, with a first-paint report added.
+// application in them is exactly VelomarApp, with a first-paint report added; the stock
+// baseline is a program of its own (stock_start, beside this one) that shows what the
+// Velomar children reported they showed.
 
 #include "EmptyWindowChild.h"
 #include "FirstPaint.h"
@@ -24,6 +30,7 @@
 #include "ManyApplications.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
+#include "ShownContent.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
 #include "desktop/DesktopView.h"
@@ -34,8 +41,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -73,6 +84,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* startEmptyName = "start/empty-window";
 constexpr const char* startBareName = "start/bare";
+constexpr const char* startStockName = "start/stock";
 constexpr const char* startVelomarName = "start/velomar";
 constexpr const char* hideName = "hide/panel";
 constexpr std::chrono::milliseconds mandatedHideWaits =
@@ -130,16 +142,19 @@ int bareChild(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Reports the first paint, then the desktop window's size, then the longest main-thread
-// stretch from Qt's start until the first scan has been applied and shown.
+// Reports the first paint and how many rows the list had then; then, once the first scan
+// has been applied and shown, the desktop window's size, what the program shows (for the
+// stock baseline to show the same) and the longest main-thread stretch from Qt's start.
 class StartReport final : public QObject {
 public:
     StartReport(MainThreadWatch& watch, AppDelegate& delegate, PopoverWindow& popover)
-        : watch_(watch), delegate_(delegate) {
+        : watch_(watch), delegate_(delegate), popover_(popover) {
         // The panel covers the popover window whole, which then paints nothing itself.
         QWidget* panel = popover.content();
         paint_ = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover, [this] {
             reportPaint();
+            const auto* list = popover_.findChild<QAbstractItemView*>("itemList");
+            report("paint-rows " + std::to_string(list != nullptr ? list->model()->rowCount() : 0));
             painted_ = true;
         });
         poll_.start(5, this);
@@ -157,6 +172,7 @@ protected:
                            std::to_string(desktop->height()));
                 }
             }
+            ShownContent::report(popover_);
             reportStretch("main-start", watch_.longest());
         });
     }
@@ -164,6 +180,7 @@ protected:
 private:
     MainThreadWatch& watch_;
     AppDelegate& delegate_;
+    PopoverWindow& popover_;
     std::unique_ptr<FirstPaint> paint_;
     QBasicTimer poll_;
     bool painted_ = false;
@@ -364,10 +381,10 @@ int largeChild(int argc, char** argv) {
 
 std::string self;
 
-// A child of this program with its standard output on a pipe.
+// A child (of this program unless another is named) with its standard output on a pipe.
 class Child {
 public:
-    explicit Child(std::vector<std::string> arguments) {
+    explicit Child(std::vector<std::string> arguments, const std::string& program = self) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -377,10 +394,10 @@ public:
         // The platform plugin's notes about raising and grabbing are not ours to show.
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<char*> argv;
-        arguments.insert(arguments.begin(), self);
+        arguments.insert(arguments.begin(), program);
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -444,14 +461,28 @@ struct Stretches {
 std::map<std::string, std::vector<long>> rss;
 std::map<std::string, Stretches> stretches;
 std::string desktopSize;
+// The stock baseline (stock_start, beside this program) and the file it reads: what the
+// last Velomar start showed.
+std::string stockProgram;
+std::filesystem::path shownFile;
+int shownRows = -1;
+// How many rows the panel's list had at its first paint, per Velomar start.
+std::vector<double> rowsAtPaint;
 
-// Starts the child until it has painted; the velomar child then also reports its
-// desktop window's size and its main thread's longest stretch.
+// The number of rows in ShownContent's JSON.
+int rowsIn(const std::string& shown) {
+    const QJsonObject content = QJsonDocument::fromJson(QByteArray::fromStdString(shown)).object();
+    return static_cast<int>(content["panel"].toObject()["rows"].toArray().size());
+}
+
+// Starts the child until it has painted; the velomar child then also reports its rows at
+// that paint, its desktop window's size, what it shows and its main thread's longest
+// stretch.
 void timedStart(benchmark::State& state, const char* name,
-                const std::vector<std::string>& arguments) {
+                const std::vector<std::string>& arguments, const std::string& program = self) {
     for (auto _ : state) {
         const auto begin = Clock::now();
-        Child child(arguments);
+        Child child(arguments, program);
         std::optional<std::string> line = child.readLine(20s);
         const auto took = Clock::now() - begin;
         if (!line || line->rfind("paint ", 0) != 0) {
@@ -465,7 +496,17 @@ void timedStart(benchmark::State& state, const char* name,
             std::istringstream fields(*more);
             std::string kind;
             fields >> kind;
+            if (kind == "paint-rows") {
+                double rows = 0;
+                fields >> rows;
+                rowsAtPaint.push_back(rows);
+            }
             if (kind == "desktop") fields >> desktopSize;
+            if (kind == ShownContent::label) {
+                const std::string shown = more->substr(kind.size() + 1);
+                std::ofstream(shownFile) << shown;
+                shownRows = rowsIn(shown);
+            }
             if (kind == "main-start") {
                 stretches["start"].add(fields);
                 break;
@@ -552,6 +593,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     self = std::filesystem::canonical("/proc/self/exe").string();
+    stockProgram = (std::filesystem::path(self).parent_path() / "stock_start").string();
 
     // Every child on the same platform plugin, with its folders of its own.
     const auto folder = std::filesystem::temp_directory_path() /
@@ -560,6 +602,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder / name);
     }
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    shownFile = folder / "shown.json";
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
@@ -571,11 +614,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measuring rescans and typing at %d items...\n", largeItemCount);
     measureLarge(folder);
 
-    // Velomar first: the bare program draws a window of its desktop window's size.
+    // Velomar first: the stock program shows what it showed, the bare one draws a window
+    // of its desktop window's size.
     benchmark::RegisterBenchmark(
         startVelomarName,
         [](benchmark::State& state) {
             timedStart(state, startVelomarName, {"--child=velomar", "--show"});
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(startRuns);
+    benchmark::RegisterBenchmark(
+        startStockName,
+        [](benchmark::State& state) {
+            if (shownRows < 0) {
+                state.SkipWithError("Velomar's start did not say what it showed");
+                return;
+            }
+            timedStart(state, startStockName, {shownFile.string()}, stockProgram);
         })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -621,15 +677,22 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
 
     const double rssVelomar = medianOf(rss[startVelomarName]);
+    const double rssStock = medianOf(rss[startStockName]);
     const double rssBare = medianOf(rss[startBareName]);
     const double rssEmpty = medianOf(rss[startEmptyName]);
-    char note[160];
+    char note[200];
     std::printf("\n%-28s %9s %9s\n", "app", "ratio", "goal");
-    std::snprintf(note, sizeof note, "(beside Qt drawing the same: desktop %s and the popup)",
-                  desktopSize.c_str());
-    printRatio("start/time", reporter.ratio(startVelomarName, startBareName), "<= 1.5x", note);
+    std::snprintf(note, sizeof note,
+                  "(beside Qt's stock widgets showing the same: desktop %s, %d rows; Velomar's "
+                  "first paint had %.0f)",
+                  desktopSize.c_str(), shownRows, median(rowsAtPaint));
+    printRatio("start/time", reporter.ratio(startVelomarName, startStockName), "<= 1.25x", note);
+    std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssStock);
+    printRatio("start/rss", rssStock > 0 ? rssVelomar / rssStock : 0.0, "<= 1.25x", note);
+    printRatio("start/time-same-pixels", reporter.ratio(startVelomarName, startBareName), "",
+               "(beside Qt drawing the same pixels without text or icons)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssBare);
-    printRatio("start/rss", rssBare > 0 ? rssVelomar / rssBare : 0.0, "<= 1.5x", note);
+    printRatio("start/rss-same-pixels", rssBare > 0 ? rssVelomar / rssBare : 0.0, "", note);
     printRatio("start/time-empty-window", reporter.ratio(startVelomarName, startEmptyName), "",
                "(beside Qt showing one empty panel-sized window)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssEmpty);
