@@ -1,5 +1,6 @@
 #include "TrayListing.h"
 
+#include "AllItemsListed.h"
 #include "FirstPaint.h"
 #include "PrivateSession.h"
 #include "model/MenuModel.h"
@@ -68,7 +69,7 @@ TrayListing::TrayListing(int argc, char** argv)
                   random_),
       storage_(process_, random_) {}
 
-std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
+std::optional<TrayListing::Run> TrayListing::velomar(int items, bool files) {
     const auto begin = Clock::now();
     auto watch = std::make_unique<MainThreadWatch>();
     auto backend = std::make_unique<SessionTrayBackend>(dispatch_, process_, loginItems_, random_,
@@ -93,7 +94,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
         auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
         rowsPainted = std::make_unique<FirstPaint>(
             *list->viewport(), [&] { rowsAt = Clock::now(); },
-            [list, rows] { return list->model()->rowCount() == rows; });
+            [&model, list, items] { return allItemsListed(*model, *list, items); });
         view->show();
         model->refresh();
     });
@@ -115,7 +116,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     return run;
 }
 
-std::optional<TrayListing::Run> TrayListing::naive(int rows) {
+std::optional<TrayListing::Run> TrayListing::naive(int items) {
     const auto begin = Clock::now();
     MainThreadWatch watch;
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -149,7 +150,7 @@ std::optional<TrayListing::Run> TrayListing::naive(int rows) {
     std::optional<Clock::time_point> paintedAt;
     FirstPaint painted(
         *list.viewport(), [&] { paintedAt = Clock::now(); },
-        [&list, rows] { return list.count() == rows; });
+        [&list, items] { return list.count() == items; });
     list.show();
     const bool done = test::waitUntil([&] { return paintedAt.has_value(); }, listingLimit);
     watch.wakeUpNow();
