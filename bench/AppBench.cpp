@@ -44,9 +44,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -172,7 +169,7 @@ protected:
                            std::to_string(desktop->height()));
                 }
             }
-            ShownContent::report(popover_);
+            ShownContent::report(popover_, *delegate_.model());
             reportStretch("main-start", watch_.longest());
         });
     }
@@ -465,15 +462,9 @@ std::string desktopSize;
 // last Velomar start showed.
 std::string stockProgram;
 std::filesystem::path shownFile;
-int shownRows = -1;
+std::optional<ShownContent::Rows> shownRows;
 // How many rows the panel's list had at its first paint, per Velomar start.
 std::vector<double> rowsAtPaint;
-
-// The number of rows in ShownContent's JSON.
-int rowsIn(const std::string& shown) {
-    const QJsonObject content = QJsonDocument::fromJson(QByteArray::fromStdString(shown)).object();
-    return static_cast<int>(content["panel"].toObject()["rows"].toArray().size());
-}
 
 // Starts the child until it has painted; the velomar child then also reports its rows at
 // that paint, its desktop window's size, what it shows and its main thread's longest
@@ -505,7 +496,7 @@ void timedStart(benchmark::State& state, const char* name,
             if (kind == ShownContent::label) {
                 const std::string shown = more->substr(kind.size() + 1);
                 std::ofstream(shownFile) << shown;
-                shownRows = rowsIn(shown);
+                shownRows = ShownContent::rowsIn(shown);
             }
             if (kind == "main-start") {
                 stretches["start"].add(fields);
@@ -627,7 +618,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(
         startStockName,
         [](benchmark::State& state) {
-            if (shownRows < 0) {
+            if (!shownRows) {
                 state.SkipWithError("Velomar's start did not say what it showed");
                 return;
             }
@@ -683,9 +674,10 @@ int main(int argc, char** argv) {
     char note[200];
     std::printf("\n%-28s %9s %9s\n", "app", "ratio", "goal");
     std::snprintf(note, sizeof note,
-                  "(beside Qt's stock widgets showing the same: desktop %s, %d rows; Velomar's "
-                  "first paint had %.0f)",
-                  desktopSize.c_str(), shownRows, median(rowsAtPaint));
+                  "(beside Qt's stock widgets showing the same: desktop %s, %d rows of %d "
+                  "items; Velomar's first paint had %.0f)",
+                  desktopSize.c_str(), shownRows ? shownRows->listed : 0,
+                  shownRows ? shownRows->items : 0, median(rowsAtPaint));
     printRatio("start/time", reporter.ratio(startVelomarName, startStockName), "<= 1.25x", note);
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssStock);
     printRatio("start/rss", rssStock > 0 ? rssVelomar / rssStock : 0.0, "<= 1.25x", note);

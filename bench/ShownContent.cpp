@@ -3,6 +3,7 @@
 #include "app/qt/PopoverWindow.h"
 #include "desktop/DesktopView.h"
 #include "desktop/DesktopWindow.h"
+#include "model/MenuModel.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace velomar::ShownContent {
 
@@ -86,19 +88,32 @@ QJsonObject picture(const Image& image) {
     return result;
 }
 
-QJsonArray rows(const ItemListModel& model) {
+QJsonObject row(const MenuBarItem& item) {
+    QJsonObject shown{{"name", QString::fromStdString(item.record.application)},
+                      {"title", QString::fromStdString(item.record.title)}};
+    if (item.icon) shown["picture"] = picture(*item.icon);
+    return shown;
+}
+
+// The list's rows in its order, then the model's other items (those of the hidden list).
+QJsonArray rows(const ItemListModel& list, const MenuModel& model) {
     QJsonArray result;
-    for (int row = 0; row < model.size(); ++row) {
-        const MenuBarItem& item = model.item(row);
-        QJsonObject shown{{"name", QString::fromStdString(item.record.application)},
-                          {"title", QString::fromStdString(item.record.title)}};
-        if (item.icon) shown["picture"] = picture(*item.icon);
+    std::set<std::string> listed;
+    for (int index = 0; index < list.size(); ++index) {
+        const MenuBarItem& item = list.item(index);
+        listed.insert(item.record.id);
+        result.append(row(item));
+    }
+    for (const MenuBarItem& item : model.items()) {
+        if (listed.count(item.record.id) != 0) continue;
+        QJsonObject shown = row(item);
+        shown["hidden"] = true;
         result.append(shown);
     }
     return result;
 }
 
-QJsonObject panel(const PopoverWindow& popover) {
+QJsonObject panel(const PopoverWindow& popover, const MenuModel& model) {
     const QWidget& view = *popover.content();
     const auto& list = child<ItemListView>(view, "itemList");
     const auto& search = child<QLineEdit>(view, "searchField");
@@ -128,7 +143,7 @@ QJsonObject panel(const PopoverWindow& popover) {
         {"search", QJsonObject{{"placeholder", search.placeholderText()},
                                {"font", search.font().toString()}}},
         {"segments", segments},
-        {"rows", rows(list.listModel())},
+        {"rows", rows(list.listModel(), model)},
         {"rowFonts", QJsonArray{PanelFonts::system(13, QFont::Medium).toString(),
                                 PanelFonts::system(11).toString()}},
         {"rowHeight", MenuRow::rowHeight + MenuRow::rowSpacing},
@@ -213,16 +228,26 @@ QJsonObject desktop(const desktop::DesktopWindow& window) {
 
 }  // namespace
 
-QByteArray read(const PopoverWindow& popover) {
-    QJsonObject shown{{"panel", panel(popover)}};
+QByteArray read(const PopoverWindow& popover, const MenuModel& model) {
+    QJsonObject shown{{"panel", panel(popover, model)}};
     if (const desktop::DesktopWindow* window = desktopWindow()) shown["desktop"] = desktop(*window);
     return QJsonDocument(shown).toJson(QJsonDocument::Compact);
 }
 
-void report(const PopoverWindow& popover) {
-    const QByteArray line = read(popover);
+void report(const PopoverWindow& popover, const MenuModel& model) {
+    const QByteArray line = read(popover, model);
     std::printf("%s %s\n", label, line.constData());
     std::fflush(stdout);
+}
+
+Rows rowsIn(const std::string& shown) {
+    Rows result;
+    const QJsonObject content = QJsonDocument::fromJson(QByteArray::fromStdString(shown)).object();
+    for (const QJsonValue& row : content["panel"].toObject()["rows"].toArray()) {
+        ++result.items;
+        if (!row.toObject()["hidden"].toBool()) ++result.listed;
+    }
+    return result;
 }
 
 }  // namespace velomar::ShownContent

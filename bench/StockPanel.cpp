@@ -148,6 +148,11 @@ QWidget* StockPanel::middle(const QJsonObject& panel) {
     const int icon = panel["rowIcon"].toInt();
     list_->setIconSize(QSize(icon, icon));
     list_->setModel(rows);
+    // The items of the other list are held but not shown, as Velomar holds them.
+    const QJsonArray shownRows = panel["rows"].toArray();
+    for (int row = 0; row < shownRows.size(); ++row) {
+        if (shownRows[row].toObject()["hidden"].toBool()) list_->setRowHidden(row, true);
+    }
     layout->addWidget(list_, 1);
 
     auto* hint = textLabel(panel["hint"].toObject(), middle);
