@@ -1,6 +1,6 @@
 #include "TrayListing.h"
 
-#include "AllItemsListed.h"
+#include "AllItemsPainted.h"
 #include "FirstPaint.h"
 #include "PrivateSession.h"
 #include "model/MenuModel.h"
@@ -77,7 +77,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int items, bool files) {
     std::unique_ptr<MenuModel> model;
     std::unique_ptr<MenuView> view;
     std::unique_ptr<FirstPaint> panelPainted;
-    std::unique_ptr<FirstPaint> rowsPainted;
+    std::unique_ptr<AllItemsPainted> rowsPainted;
     std::optional<Clock::time_point> rowsAt;
     Run run;
     // What the program does once the host is registered, less the status item and the
@@ -92,9 +92,8 @@ std::optional<TrayListing::Run> TrayListing::velomar(int items, bool files) {
             watch->restart();
         });
         auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
-        rowsPainted = std::make_unique<FirstPaint>(
-            *list->viewport(), [&] { rowsAt = Clock::now(); },
-            [&model, list, items] { return allItemsListed(*model, *list, items); });
+        rowsPainted = std::make_unique<AllItemsPainted>(*model, *list, items,
+                                                        [&] { rowsAt = Clock::now(); });
         view->show();
         model->refresh();
     });

@@ -34,7 +34,7 @@ public:
     TrayListing(int argc, char** argv);
 
     // `items` are registered; Velomar's panel is done when its list is painted with all of
-    // them in (see allItemsListed), the naive list when it shows them all. Absent when
+    // them in (see AllItemsPainted), the naive list when it shows them all. Absent when
     // that did not happen within a minute. Without `files` the model runs with
     // persistence off: no diagnostics report written at every refresh, which shows what
     // the listing's own work holds the main thread for.

@@ -1,6 +1,6 @@
 #include "TrayStart.h"
 
-#include "AllItemsListed.h"
+#include "AllItemsPainted.h"
 #include "FirstPaint.h"
 #include "ShownContent.h"
 #include "app/AppDelegate.h"
@@ -64,7 +64,7 @@ int velomarChild(int argc, char** argv) {
             items = std::atoi(argv[index] + itemsOption.size());
     }
     std::unique_ptr<FirstPaint> panelPainted;
-    std::unique_ptr<FirstPaint> rowsPainted;
+    std::unique_ptr<AllItemsPainted> rowsPainted;
     VelomarApp::Hooks hooks;
     hooks.launched = [&](AppDelegate& delegate, QtMainScheduler&, PopoverWindow& popover) {
         auto* list = popover.findChild<QAbstractItemView*>(QStringLiteral("itemList"));
@@ -75,16 +75,12 @@ int velomarChild(int argc, char** argv) {
             std::printf("paint-rows %d\n", list != nullptr ? list->model()->rowCount() : 0);
             std::fflush(stdout);
         });
-        if (items > 0 && list != nullptr) {
-            rowsPainted = std::make_unique<FirstPaint>(
-                *list->viewport(),
-                [&delegate, &popover] {
+        MenuModel* model = delegate.model();
+        if (items > 0 && list != nullptr && model != nullptr) {
+            rowsPainted =
+                std::make_unique<AllItemsPainted>(*model, *list, items, [&popover, model] {
                     reportPaint("rows");
-                    ShownContent::report(popover, *delegate.model());
-                },
-                [&delegate, list, items] {
-                    const MenuModel* model = delegate.model();
-                    return model != nullptr && allItemsListed(*model, *list, items);
+                    ShownContent::report(popover, *model);
                 });
         }
     };

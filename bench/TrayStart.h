@@ -22,13 +22,15 @@ constexpr const char* velomarOption = "--child=velomar";
 
 // The Velomar child's entry (the bare one's is emptyWindowChild): `velomar --show`; it
 // reports how many rows the list had at the first paint, and with "--items=N" also when
-// the list is painted with all N registered items in (see allItemsListed) and then what
+// the list is painted with all N registered items in (see AllItemsPainted) and then what
 // it shows (ShownContent).
 int velomarChild(int argc, char** argv);
 
 struct Start {
     std::chrono::nanoseconds took{};
     long residentKilobytes = 0;
+    // The process's CPU time (all its threads) until that paint.
+    std::chrono::nanoseconds cpu{};
     // Velomar only: until the list was painted with every item in, how many rows the
     // first paint had, and what the panel showed then (ShownContent's JSON).
     std::optional<std::chrono::nanoseconds> rows;
