@@ -8,7 +8,8 @@
 //   program that draws the same pixels but no text nor icon (a window of the desktop
 //   window's size painting the same wallpaper, and a popup of the panel's size over it,
 //   to the popup's first paint), and beside one showing one empty window of the panel's
-//   size;
+//   size. The programs start in turn, run after run, after a first start of Velomar that
+//   warms the caches; the ratios are of the medians;
 // - hide/panel: a hide from the open panel until the panel is shown again, in real
 //   time, beside a plain sleep of its mandated waits (the move's and the delay
 //   before showing again);
@@ -456,6 +457,8 @@ struct Stretches {
 };
 
 std::map<std::string, std::vector<long>> rss;
+// Per start's name, each run's CPU time (the whole process's) to its first paint, seconds.
+std::map<std::string, std::vector<double>> startCpu;
 std::map<std::string, Stretches> stretches;
 std::string desktopSize;
 // The stock baseline (stock_start, beside this program) and the file it reads: what the
@@ -466,41 +469,79 @@ std::optional<ShownContent::Rows> shownRows;
 // How many rows the panel's list had at its first paint, per Velomar start.
 std::vector<double> rowsAtPaint;
 
-// Starts the child until it has painted; the velomar child then also reports its rows at
-// that paint, its desktop window's size, what it shows and its main thread's longest
-// stretch.
-void timedStart(benchmark::State& state, const char* name,
-                const std::vector<std::string>& arguments, const std::string& program = self) {
-    for (auto _ : state) {
-        const auto begin = Clock::now();
-        Child child(arguments, program);
-        std::optional<std::string> line = child.readLine(20s);
-        const auto took = Clock::now() - begin;
-        if (!line || line->rfind("paint ", 0) != 0) {
-            state.SkipWithError("the window was not painted");
-            return;
+// Starts the child until it has painted: the seconds that took, absent when it did not
+// paint within 20 s. The velomar child then also reports its rows at that paint, its
+// desktop window's size, what it shows and its main thread's longest stretch.
+std::optional<double> startOnce(const char* name, const std::vector<std::string>& arguments,
+                                const std::string& program = self) {
+    const auto begin = Clock::now();
+    Child child(arguments, program);
+    std::optional<std::string> line = child.readLine(20s);
+    const auto took = Clock::now() - begin;
+    if (!line || line->rfind("paint ", 0) != 0) return std::nullopt;
+    std::istringstream paint(line->substr(6));
+    long kilobytes = 0;
+    long long at = 0, cpu = 0;
+    paint >> kilobytes >> at >> cpu;
+    rss[name].push_back(kilobytes);
+    startCpu[name].push_back(static_cast<double>(cpu) / 1e9);
+    if (std::string(name) != startVelomarName) return std::chrono::duration<double>(took).count();
+    while (auto more = child.readLine(20s)) {
+        std::istringstream fields(*more);
+        std::string kind;
+        fields >> kind;
+        if (kind == "paint-rows") {
+            double rows = 0;
+            fields >> rows;
+            rowsAtPaint.push_back(rows);
         }
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        rss[name].push_back(std::strtol(line->c_str() + 6, nullptr, 10));
-        if (std::string(name) != startVelomarName) continue;
-        while (auto more = child.readLine(20s)) {
-            std::istringstream fields(*more);
-            std::string kind;
-            fields >> kind;
-            if (kind == "paint-rows") {
-                double rows = 0;
-                fields >> rows;
-                rowsAtPaint.push_back(rows);
-            }
-            if (kind == "desktop") fields >> desktopSize;
-            if (kind == ShownContent::label) {
-                const std::string shown = more->substr(kind.size() + 1);
-                std::ofstream(shownFile) << shown;
-                shownRows = ShownContent::rowsIn(shown);
-            }
-            if (kind == "main-start") {
-                stretches["start"].add(fields);
-                break;
+        if (kind == "desktop") fields >> desktopSize;
+        if (kind == ShownContent::label) {
+            const std::string shown = more->substr(kind.size() + 1);
+            std::ofstream(shownFile) << shown;
+            shownRows = ShownContent::rowsIn(shown);
+        }
+        if (kind == "main-start") {
+            stretches["start"].add(fields);
+            break;
+        }
+    }
+    return std::chrono::duration<double>(took).count();
+}
+
+// Per start's name, the seconds each run took to its first paint; none after a start that
+// did not paint.
+std::map<std::string, std::vector<double>> startSeconds;
+
+// Every program's start in turn, run after run, so that what else the machine does
+// meanwhile weighs on each alike. A first start of Velomar before them, not counted, warms
+// the caches every program reads (fonts, icon themes, Qt's plugins) and says what the
+// stock program is to show and how large the bare one draws.
+void measureStarts() {
+    const std::vector<std::string> velomar{"--child=velomar", "--show"};
+    if (!startOnce(startVelomarName, velomar) || !shownRows || desktopSize.empty()) return;
+    rss.clear();
+    startCpu.clear();
+    stretches.erase("start");
+    rowsAtPaint.clear();
+    struct Start {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string program;
+    };
+    const Start starts[] = {{startVelomarName, velomar, self},
+                            {startStockName, {shownFile.string()}, stockProgram},
+                            {startBareName, {"--child=bare", desktopSize}, self},
+                            {startEmptyName, {"--child=empty"}, self}};
+    std::map<std::string, bool> failed;
+    for (int run = 0; run < startRuns; ++run) {
+        for (const Start& start : starts) {
+            if (failed[start.name]) continue;
+            if (const auto seconds = startOnce(start.name, start.arguments, start.program)) {
+                startSeconds[start.name].push_back(*seconds);
+            } else {
+                failed[start.name] = true;
+                startSeconds.erase(start.name);
             }
         }
     }
@@ -566,6 +607,12 @@ double medianOf(const std::vector<long>& values) {
     return median(std::vector<double>(values.begin(), values.end()));
 }
 
+// The median start of `numerator` over that of `denominator`; 0 when either is missing.
+double startRatio(const char* numerator, const char* denominator) {
+    const double bottom = median(startSeconds[denominator]);
+    return bottom > 0 ? median(startSeconds[numerator]) / bottom : 0.0;
+}
+
 void printRatio(const char* row, double ratio, const char* goal, const std::string& note = {}) {
     std::printf("%-28s %8.2fx %9s   %s\n", row, ratio, goal, note.c_str());
 }
@@ -605,46 +652,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measuring rescans and typing at %d items...\n", largeItemCount);
     measureLarge(folder);
 
-    // Velomar first: the stock program shows what it showed, the bare one draws a window
-    // of its desktop window's size.
-    benchmark::RegisterBenchmark(
-        startVelomarName,
-        [](benchmark::State& state) {
-            timedStart(state, startVelomarName, {"--child=velomar", "--show"});
-        })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(
-        startStockName,
-        [](benchmark::State& state) {
-            if (!shownRows) {
-                state.SkipWithError("Velomar's start did not say what it showed");
-                return;
-            }
-            timedStart(state, startStockName, {shownFile.string()}, stockProgram);
-        })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(
-        startBareName,
-        [](benchmark::State& state) {
-            if (desktopSize.empty()) {
-                state.SkipWithError("no desktop window size");
-                return;
-            }
-            timedStart(state, startBareName, {"--child=bare", desktopSize});
-        })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(
-        startEmptyName,
-        [](benchmark::State& state) { timedStart(state, startEmptyName, {"--child=empty"}); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
+    std::fprintf(stderr, "measuring starts...\n");
+    measureStarts();
+    for (const char* name : {startVelomarName, startStockName, startBareName, startEmptyName}) {
+        benchmark::RegisterBenchmark(name,
+                                     [name](benchmark::State& state) {
+                                         const auto found = startSeconds.find(name);
+                                         if (found == startSeconds.end()) {
+                                             state.SkipWithError("the window was not painted");
+                                             return;
+                                         }
+                                         replay(state, found->second);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(startRuns);
+    }
     benchmark::RegisterBenchmark(sleepName.c_str(),
                                  [](benchmark::State& state) {
                                      for (auto _ : state)
@@ -673,19 +696,25 @@ int main(int argc, char** argv) {
     const double rssEmpty = medianOf(rss[startEmptyName]);
     char note[200];
     std::printf("\n%-28s %9s %9s\n", "app", "ratio", "goal");
+    // Starts: medians of runs taken in turn.
     std::snprintf(note, sizeof note,
                   "(beside Qt's stock widgets showing the same: desktop %s, %d rows of %d "
                   "items; Velomar's first paint had %.0f)",
                   desktopSize.c_str(), shownRows ? shownRows->listed : 0,
                   shownRows ? shownRows->items : 0, median(rowsAtPaint));
-    printRatio("start/time", reporter.ratio(startVelomarName, startStockName), "<= 1.25x", note);
+    printRatio("start/time", startRatio(startVelomarName, startStockName), "<= 1.25x", note);
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssStock);
     printRatio("start/rss", rssStock > 0 ? rssVelomar / rssStock : 0.0, "<= 1.25x", note);
-    printRatio("start/time-same-pixels", reporter.ratio(startVelomarName, startBareName), "",
+    const double cpuVelomar = median(startCpu[startVelomarName]);
+    const double cpuStock = median(startCpu[startStockName]);
+    std::snprintf(note, sizeof note, "(CPU time to the first paint: %.1f ms / %.1f ms)",
+                  cpuVelomar * 1e3, cpuStock * 1e3);
+    printRatio("start/cpu", cpuStock > 0 ? cpuVelomar / cpuStock : 0.0, "", note);
+    printRatio("start/time-same-pixels", startRatio(startVelomarName, startBareName), "",
                "(beside Qt drawing the same pixels without text or icons)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssBare);
     printRatio("start/rss-same-pixels", rssBare > 0 ? rssVelomar / rssBare : 0.0, "", note);
-    printRatio("start/time-empty-window", reporter.ratio(startVelomarName, startEmptyName), "",
+    printRatio("start/time-empty-window", startRatio(startVelomarName, startEmptyName), "",
                "(beside Qt showing one empty panel-sized window)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssEmpty);
     printRatio("start/rss-empty-window", rssEmpty > 0 ? rssVelomar / rssEmpty : 0.0, "", note);

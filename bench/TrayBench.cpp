@@ -11,7 +11,8 @@
 //   to the panel's first paint, and its resident memory then, beside Qt's stock widgets
 //   showing the same panel with the same 50 items from static data (stock_start, reading
 //   what a Velomar start showed), to its first paint; and beside a bare Qt window (see
-//   TrayStart).
+//   TrayStart). The programs start in turn, run after run, after a first start of
+//   Velomar that warms the caches; the ratios are of the medians.
 // Times are wall-clock: the work is mostly waiting on other processes.
 
 #include "EmptyWindowChild.h"
@@ -80,13 +81,15 @@ struct Observed {
     std::map<std::string, std::vector<MainThreadWatch::Stretch>> whole;
     std::map<std::string, std::vector<MainThreadWatch::Stretch>> arriving;
     std::map<std::string, std::vector<double>> resident;
-    // Per start's name, each run's time to the first paint, in milliseconds.
+    // Per start's name, each run's time to the first paint and the process's CPU time
+    // until then, in milliseconds.
     std::map<std::string, std::vector<double>> painted;
+    std::map<std::string, std::vector<double>> cpu;
     // Velomar's starts: until the list was painted with every item in, and the rows its
     // first paint had.
     std::vector<double> rows;
     std::vector<double> rowsAtPaint;
-    // What the last Velomar start showed, for the stock one to show; its rows.
+    // What the first Velomar start showed, for the stock one to show; its rows.
     std::filesystem::path shown;
     std::optional<ShownContent::Rows> shownRows;
 };
@@ -152,33 +155,44 @@ std::optional<TrayStart::Start> startOnce(const test::PrivateSession& session,
     return std::nullopt;
 }
 
-void start(benchmark::State& state, const test::PrivateSession& session, RegisteredItems& items,
-           Observed& observed, const Programs& programs, Starter starter) {
-    if (!items.ensure(startItems)) {
-        state.SkipWithError("the items did not all register");
-        return;
-    }
-    if (starter == Starter::stock && !observed.shownRows) {
-        state.SkipWithError("Velomar's start did not say what it showed");
-        return;
-    }
+void record(Observed& observed, Starter starter, const TrayStart::Start& started) {
     const std::string name = startName(starter);
-    for (auto _ : state) {
-        const auto started = startOnce(session, programs, observed, starter);
-        if (!started) {
-            state.SkipWithError("the window was not painted");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(started->took).count());
-        observed.resident[name].push_back(static_cast<double>(started->residentKilobytes));
-        observed.painted[name].push_back(milliseconds(started->took));
-        if (started->rows) observed.rows.push_back(milliseconds(*started->rows));
-        if (started->rowsAtPaint) observed.rowsAtPaint.push_back(*started->rowsAtPaint);
-        if (started->shown) {
-            std::ofstream(observed.shown) << *started->shown;
-            observed.shownRows = ShownContent::rowsIn(*started->shown);
+    observed.resident[name].push_back(static_cast<double>(started.residentKilobytes));
+    observed.painted[name].push_back(milliseconds(started.took));
+    observed.cpu[name].push_back(milliseconds(started.cpu));
+    if (started.rows) observed.rows.push_back(milliseconds(*started.rows));
+    if (started.rowsAtPaint) observed.rowsAtPaint.push_back(*started.rowsAtPaint);
+}
+
+// Every program's start in turn, run after run, so that what else the machine does
+// meanwhile weighs on each alike. A first start of Velomar before them, not counted, warms
+// the caches every program reads (fonts, icon themes, Qt's plugins) and writes down what
+// the stock program is to show. A program whose start did not paint is measured no more.
+void measureStarts(const test::PrivateSession& session, RegisteredItems& items,
+                   Observed& observed, const Programs& programs) {
+    if (!items.ensure(startItems)) throw std::runtime_error("the items did not all register");
+    const auto first = startOnce(session, programs, observed, Starter::velomar);
+    if (!first || !first->shown) return;
+    std::ofstream(observed.shown) << *first->shown;
+    observed.shownRows = ShownContent::rowsIn(*first->shown);
+    std::map<Starter, bool> failed;
+    for (int run = 0; run < startRuns; ++run) {
+        for (const Starter starter : {Starter::velomar, Starter::stock, Starter::bareWindow}) {
+            if (failed[starter]) continue;
+            if (const auto started = startOnce(session, programs, observed, starter)) {
+                record(observed, starter, *started);
+            } else {
+                failed[starter] = true;
+                observed.painted.erase(startName(starter));
+            }
         }
     }
+}
+
+// The median start of `numerator` over that of `denominator`; 0 when either is missing.
+double startRatio(Observed& observed, Starter numerator, Starter denominator) {
+    const double bottom = median(observed.painted[startName(denominator)]);
+    return bottom > 0 ? median(observed.painted[startName(numerator)]) / bottom : 0.0;
 }
 
 void printTable(const RealTimeRatios& reporter, Observed& observed) {
@@ -219,18 +233,23 @@ void printTable(const RealTimeRatios& reporter, Observed& observed) {
                   "(Velomar / Qt's stock widgets showing the same %d rows of %d items; Velomar's "
                   "first paint had %.0f)",
                   shown.listed, shown.items, median(observed.rowsAtPaint));
+    // Starts: medians of runs taken in turn.
     std::printf("%-44s %9.2fx %10s   %s\n", "session-start/time",
-                reporter.ratio(startName(Starter::velomar), startName(Starter::stock)), "<= 1.25x",
-                note);
+                startRatio(observed, Starter::velomar, Starter::stock), "<= 1.25x", note);
     std::printf("%-44s %9.2fx %10s   (%.0f kB / %.0f kB)\n", "session-start/rss",
                 stock > 0 ? velomar / stock : 0.0, "<= 1.25x", velomar, stock);
+    const double cpuVelomar = median(observed.cpu[startName(Starter::velomar)]);
+    const double cpuStock = median(observed.cpu[startName(Starter::stock)]);
+    std::printf("%-44s %9.2fx %10s   (CPU time to the first paint: %.1f ms / %.1f ms)\n",
+                "session-start/cpu", cpuStock > 0 ? cpuVelomar / cpuStock : 0.0, "", cpuVelomar,
+                cpuStock);
     const double stockPainted = median(observed.painted[startName(Starter::stock)]);
     std::printf("%-44s %9.2fx %10s   (medians: Velomar's list with every item / the stock panel)\n",
                 "session-start/time-rows",
                 stockPainted > 0 ? median(observed.rows) / stockPainted : 0.0, "");
     std::printf("%-44s %9.2fx %10s   (Velomar / bare window, wall time)\n",
                 "session-start/time-bare-window",
-                reporter.ratio(startName(Starter::velomar), startName(Starter::bareWindow)), "");
+                startRatio(observed, Starter::velomar, Starter::bareWindow), "");
     std::printf("%-44s %9.2fx %10s   (%.0f kB / %.0f kB)\n", "session-start/rss-bare-window",
                 bare > 0 ? velomar / bare : 0.0, "", velomar, bare);
     std::printf("%-44s %7.1f ms %10s   (median: the list painted with all %d items in)\n",
@@ -301,13 +320,21 @@ int main(int argc, char** argv) {
                     ->Iterations(listingRuns(way, size));
             }
         }
-        // Velomar first: the stock program shows what it showed.
+        std::fprintf(stderr, "measuring starts...\n");
+        measureStarts(session, items, observed, programs);
         for (const Starter starter : {Starter::velomar, Starter::stock, Starter::bareWindow}) {
-            benchmark::RegisterBenchmark(startName(starter).c_str(),
-                                         [&, starter](benchmark::State& state) {
-                                             start(state, session, items, observed, programs,
-                                                   starter);
-                                         })
+            benchmark::RegisterBenchmark(
+                startName(starter).c_str(),
+                [&observed, starter](benchmark::State& state) {
+                    const auto found = observed.painted.find(startName(starter));
+                    if (found == observed.painted.end()) {
+                        state.SkipWithError("the window was not painted");
+                        return;
+                    }
+                    std::size_t next = 0;
+                    for (auto _ : state)
+                        state.SetIterationTime(found->second[next++ % found->second.size()] / 1e3);
+                })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(startRuns);

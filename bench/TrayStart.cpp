@@ -113,10 +113,11 @@ std::optional<Start> run(const test::PrivateSession& session, const std::filesys
     // Ended as a logout ends it, so that it gives its names on the bus back.
     child.signal(SIGTERM);
     test::waitUntil([&] { return child.exited(); }, endLimit);
-    if (!paint || paint->size() < 2) return std::nullopt;
+    if (!paint || paint->size() < 3) return std::nullopt;
     Start start;
     start.took = since(begin, (*paint)[1]);
     start.residentKilobytes = static_cast<long>((*paint)[0]);
+    start.cpu = std::chrono::nanoseconds((*paint)[2]);
     if (listed && listed->size() >= 2) start.rows = since(begin, (*listed)[1]);
     if (const auto atPaint = reported(output, "paint-rows"); atPaint && !atPaint->empty())
         start.rowsAtPaint = static_cast<int>(atPaint->front());
