@@ -305,8 +305,11 @@ int main(int argc, char** argv) {
         observed.shown = session.root() / "shown.json";
         // The first panel and the first stock list of the process load fonts, icons and
         // styles; neither way's figures carry that.
-        if (!items.ensure(sizes[0]) || !tray.velomar(sizes[0]) || !tray.naive(sizes[0]))
-            throw std::runtime_error("the warm-up listing failed");
+        if (!items.ensure(sizes[0])) throw std::runtime_error("the items did not all register");
+        if (!tray.velomar(sizes[0]))
+            throw std::runtime_error("Velomar's warm-up listing did not show every item");
+        if (!tray.naive(sizes[0]))
+            throw std::runtime_error("the naive warm-up listing did not show every item");
 
         for (const int size : sizes) {
             for (const Way way : {Way::velomar, Way::velomarWithoutFiles, Way::naive}) {

@@ -23,6 +23,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -98,6 +99,14 @@ std::optional<TrayListing::Run> TrayListing::velomar(int items, bool files) {
         model->refresh();
     });
     const bool done = test::waitUntil([&] { return rowsAt.has_value(); }, listingLimit);
+    if (!done && model && view) {
+        const auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+        std::fprintf(
+            stderr,
+            "Velomar's listing of %d items: the model holds %zu, shows %zu; the list has %d rows\n",
+            items, model->items().size(), model->visible().size(),
+            list != nullptr ? list->model()->rowCount() : -1);
+    }
     watch->wakeUpNow();
     run.arriving = watch->longest();
     run.whole = {std::max(run.whole.wall, run.arriving.wall), std::max(run.whole.held, run.arriving.held),
