@@ -164,6 +164,8 @@ protected:
         if (!painted_ || model == nullptr || model->scanning() || model->items().empty()) return;
         poll_.stop();
         QTimer::singleShot(settleWindow, this, [this] {
+            // Read first: writing down what is shown holds the main thread too, and is ours.
+            const MainThreadWatch::Stretch longest = watch_.longest();
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* desktop = qobject_cast<desktop::DesktopWindow*>(window)) {
                     report("desktop " + std::to_string(desktop->width()) + "x" +
@@ -171,7 +173,7 @@ protected:
                 }
             }
             ShownContent::report(popover_, *delegate_.model());
-            reportStretch("main-start", watch_.longest());
+            reportStretch("main-start", longest);
         });
     }
 
