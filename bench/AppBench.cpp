@@ -1,10 +1,15 @@
 // The running application, measured as a user meets it, each against a baseline in
 // the same run:
 // - start: `velomar --show` from exec to the panel's first paint, and its resident
-//   memory then, beside a bare Qt Widgets program that draws the same pixels: a
-//   window of the desktop window's size painting the same wallpaper, and a
-//   popup of the panel's size over it, to the popup's first paint. Also beside a bare Qt
-//   program showing one empty window of the panel's size, as rows of their own;
+//   memory then, beside Qt's stock widgets showing the same (StockStart: a window of the
+//   desktop window's size with the same wallpaper, menu bar texts, themed icons and mark,
+//   and a popup of the panel's size with the same texts, symbols and rows), to the first
+//   paint of both its windows. Also, as rows of their own, beside a bare Qt Widgets
+//   program that draws the same pixels but no text nor icon (a window of the desktop
+//   window's size painting the same wallpaper, and a popup of the panel's size over it,
+//   to the popup's first paint), and beside one showing one empty window of the panel's
+//   size. The programs start in turn, run after run, after a first start of Velomar that
+//   warms the caches; the ratios are of the medians;
 // - hide/panel: a hide from the open panel until the panel is shown again, in real
 //   time, beside a plain sleep of its mandated waits (the move's and the delay
 //   before showing again);
@@ -15,7 +20,9 @@
 //   a hide from the panel (goal: one frame, 16 ms).
 //
 // The program runs itself as the measured children (`--child=…`), so the
-// application in them is exactly VelomarApp, with a first-paint report added.
+// application in them is exactly VelomarApp, with a first-paint report added; the stock
+// baseline is a program of its own (stock_start, beside this one) that shows what the
+// Velomar children reported they showed.
 
 #include "EmptyWindowChild.h"
 #include "FirstPaint.h"
@@ -24,6 +31,7 @@
 #include "ManyApplications.h"
 #include "RealTimeRatios.h"
 #include "RoomyDesktop.h"
+#include "ShownContent.h"
 #include "app/AppDelegate.h"
 #include "app/qt/PopoverWindow.h"
 #include "platform/qt/QtMainScheduler.h"
@@ -34,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -73,6 +82,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* startEmptyName = "start/empty-window";
 constexpr const char* startBareName = "start/bare";
+constexpr const char* startStockName = "start/stock";
 constexpr const char* startVelomarName = "start/velomar";
 constexpr const char* hideName = "hide/panel";
 constexpr std::chrono::milliseconds mandatedHideWaits =
@@ -131,16 +141,19 @@ int bareChild(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Reports the first paint, then the desktop window's size, then the longest main-thread
-// stretch from Qt's start until the first scan has been applied and shown.
+// Reports the first paint and how many rows the list had then; then, once the first scan
+// has been applied and shown, the desktop window's size, what the program shows (for the
+// stock baseline to show the same) and the longest main-thread stretch from Qt's start.
 class StartReport final : public QObject {
 public:
     StartReport(MainThreadWatch& watch, AppDelegate& delegate, PopoverWindow& popover)
-        : watch_(watch), delegate_(delegate) {
+        : watch_(watch), delegate_(delegate), popover_(popover) {
         // The panel covers the popover window whole, which then paints nothing itself.
         QWidget* panel = popover.content();
         paint_ = std::make_unique<FirstPaint>(panel != nullptr ? *panel : popover, [this] {
             reportPaint();
+            const auto* list = popover_.findChild<QAbstractItemView*>("itemList");
+            report("paint-rows " + std::to_string(list != nullptr ? list->model()->rowCount() : 0));
             painted_ = true;
         });
         poll_.start(5, this);
@@ -152,19 +165,23 @@ protected:
         if (!painted_ || model == nullptr || model->scanning() || model->items().empty()) return;
         poll_.stop();
         QTimer::singleShot(settleWindow, this, [this] {
+            // Read first: writing down what is shown holds the main thread too, and is ours.
+            const MainThreadWatch::Stretch longest = watch_.longest();
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* desktop = qobject_cast<sim::DesktopWindow*>(window)) {
                     report("desktop " + std::to_string(desktop->width()) + "x" +
                            std::to_string(desktop->height()));
                 }
             }
-            reportStretch("main-start", watch_.longest());
+            ShownContent::report(popover_, *delegate_.model());
+            reportStretch("main-start", longest);
         });
     }
 
 private:
     MainThreadWatch& watch_;
     AppDelegate& delegate_;
+    PopoverWindow& popover_;
     std::unique_ptr<FirstPaint> paint_;
     QBasicTimer poll_;
     bool painted_ = false;
@@ -365,10 +382,10 @@ int largeChild(int argc, char** argv) {
 
 std::string self;
 
-// A child of this program with its standard output on a pipe.
+// A child (of this program unless another is named) with its standard output on a pipe.
 class Child {
 public:
-    explicit Child(std::vector<std::string> arguments) {
+    explicit Child(std::vector<std::string> arguments, const std::string& program = self) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -378,10 +395,10 @@ public:
         // The platform plugin's notes about raising and grabbing are not ours to show.
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::vector<char*> argv;
-        arguments.insert(arguments.begin(), self);
+        arguments.insert(arguments.begin(), program);
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -443,33 +460,91 @@ struct Stretches {
 };
 
 std::map<std::string, std::vector<long>> rss;
+// Per start's name, each run's CPU time (the whole process's) to its first paint, seconds.
+std::map<std::string, std::vector<double>> startCpu;
 std::map<std::string, Stretches> stretches;
 std::string desktopSize;
+// The stock baseline (stock_start, beside this program) and the file it reads: what the
+// last Velomar start showed.
+std::string stockProgram;
+std::filesystem::path shownFile;
+std::optional<ShownContent::Rows> shownRows;
+// How many rows the panel's list had at its first paint, per Velomar start.
+std::vector<double> rowsAtPaint;
 
-// Starts the child until it has painted; the velomar child then also reports its
-// desktop window's size and its main thread's longest stretch.
-void timedStart(benchmark::State& state, const char* name,
-                const std::vector<std::string>& arguments) {
-    for (auto _ : state) {
-        const auto begin = Clock::now();
-        Child child(arguments);
-        std::optional<std::string> line = child.readLine(20s);
-        const auto took = Clock::now() - begin;
-        if (!line || line->rfind("paint ", 0) != 0) {
-            state.SkipWithError("the window was not painted");
-            return;
+// Starts the child until it has painted: the seconds that took, absent when it did not
+// paint within 20 s. The velomar child then also reports its rows at that paint, its
+// desktop window's size, what it shows and its main thread's longest stretch.
+std::optional<double> startOnce(const char* name, const std::vector<std::string>& arguments,
+                                const std::string& program = self) {
+    const auto begin = Clock::now();
+    Child child(arguments, program);
+    std::optional<std::string> line = child.readLine(20s);
+    const auto took = Clock::now() - begin;
+    if (!line || line->rfind("paint ", 0) != 0) return std::nullopt;
+    std::istringstream paint(line->substr(6));
+    long kilobytes = 0;
+    long long at = 0, cpu = 0;
+    paint >> kilobytes >> at >> cpu;
+    rss[name].push_back(kilobytes);
+    startCpu[name].push_back(static_cast<double>(cpu) / 1e9);
+    if (std::string(name) != startVelomarName) return std::chrono::duration<double>(took).count();
+    while (auto more = child.readLine(20s)) {
+        std::istringstream fields(*more);
+        std::string kind;
+        fields >> kind;
+        if (kind == "paint-rows") {
+            double rows = 0;
+            fields >> rows;
+            rowsAtPaint.push_back(rows);
         }
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        rss[name].push_back(std::strtol(line->c_str() + 6, nullptr, 10));
-        if (std::string(name) != startVelomarName) continue;
-        while (auto more = child.readLine(20s)) {
-            std::istringstream fields(*more);
-            std::string kind;
-            fields >> kind;
-            if (kind == "desktop") fields >> desktopSize;
-            if (kind == "main-start") {
-                stretches["start"].add(fields);
-                break;
+        if (kind == "desktop") fields >> desktopSize;
+        if (kind == ShownContent::label) {
+            const std::string shown = more->substr(kind.size() + 1);
+            std::ofstream(shownFile) << shown;
+            shownRows = ShownContent::rowsIn(shown);
+        }
+        if (kind == "main-start") {
+            stretches["start"].add(fields);
+            break;
+        }
+    }
+    return std::chrono::duration<double>(took).count();
+}
+
+// Per start's name, the seconds each run took to its first paint; none after a start that
+// did not paint.
+std::map<std::string, std::vector<double>> startSeconds;
+
+// Every program's start in turn, run after run, so that what else the machine does
+// meanwhile weighs on each alike. A first start of Velomar before them, not counted, warms
+// the caches every program reads (fonts, icon themes, Qt's plugins) and says what the
+// stock program is to show and how large the bare one draws.
+void measureStarts() {
+    const std::vector<std::string> velomar{"--child=velomar", "--show"};
+    if (!startOnce(startVelomarName, velomar) || !shownRows || desktopSize.empty()) return;
+    rss.clear();
+    startCpu.clear();
+    stretches.erase("start");
+    rowsAtPaint.clear();
+    struct Start {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string program;
+    };
+    const Start starts[] = {{startVelomarName, velomar, self},
+                            {startStockName, {shownFile.string()}, stockProgram},
+                            {startBareName, {"--child=bare", desktopSize}, self},
+                            {startEmptyName, {"--child=empty"}, self}};
+    std::map<std::string, bool> failed;
+    for (int run = 0; run < startRuns; ++run) {
+        for (const Start& start : starts) {
+            if (failed[start.name]) continue;
+            if (const auto seconds = startOnce(start.name, start.arguments, start.program)) {
+                startSeconds[start.name].push_back(*seconds);
+            } else {
+                failed[start.name] = true;
+                startSeconds.erase(start.name);
             }
         }
     }
@@ -535,6 +610,12 @@ double medianOf(const std::vector<long>& values) {
     return median(std::vector<double>(values.begin(), values.end()));
 }
 
+// The median start of `numerator` over that of `denominator`; 0 when either is missing.
+double startRatio(const char* numerator, const char* denominator) {
+    const double bottom = median(startSeconds[denominator]);
+    return bottom > 0 ? median(startSeconds[numerator]) / bottom : 0.0;
+}
+
 void printRatio(const char* row, double ratio, const char* goal, const std::string& note = {}) {
     std::printf("%-28s %8.2fx %9s   %s\n", row, ratio, goal, note.c_str());
 }
@@ -553,6 +634,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     self = std::filesystem::canonical("/proc/self/exe").string();
+    stockProgram = (std::filesystem::path(self).parent_path() / "stock_start").string();
 
     // Every child on the same platform plugin, with its folders of its own.
     const auto folder = std::filesystem::temp_directory_path() /
@@ -561,6 +643,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder / name);
     }
     std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+    shownFile = folder / "shown.json";
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
@@ -572,33 +655,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measuring rescans and typing at %d items...\n", largeItemCount);
     measureLarge(folder);
 
-    // Velomar first: the bare program draws a window of its desktop window's size.
-    benchmark::RegisterBenchmark(
-        startVelomarName,
-        [](benchmark::State& state) {
-            timedStart(state, startVelomarName, {"--child=velomar", "--show"});
-        })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(
-        startBareName,
-        [](benchmark::State& state) {
-            if (desktopSize.empty()) {
-                state.SkipWithError("no desktop window size");
-                return;
-            }
-            timedStart(state, startBareName, {"--child=bare", desktopSize});
-        })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
-    benchmark::RegisterBenchmark(
-        startEmptyName,
-        [](benchmark::State& state) { timedStart(state, startEmptyName, {"--child=empty"}); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(startRuns);
+    std::fprintf(stderr, "measuring starts...\n");
+    measureStarts();
+    for (const char* name : {startVelomarName, startStockName, startBareName, startEmptyName}) {
+        benchmark::RegisterBenchmark(name,
+                                     [name](benchmark::State& state) {
+                                         const auto found = startSeconds.find(name);
+                                         if (found == startSeconds.end()) {
+                                             state.SkipWithError("the window was not painted");
+                                             return;
+                                         }
+                                         replay(state, found->second);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(startRuns);
+    }
     benchmark::RegisterBenchmark(sleepName.c_str(),
                                  [](benchmark::State& state) {
                                      for (auto _ : state)
@@ -622,16 +694,30 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder, ignored);
 
     const double rssVelomar = medianOf(rss[startVelomarName]);
+    const double rssStock = medianOf(rss[startStockName]);
     const double rssBare = medianOf(rss[startBareName]);
     const double rssEmpty = medianOf(rss[startEmptyName]);
-    char note[160];
+    char note[200];
     std::printf("\n%-28s %9s %9s\n", "app", "ratio", "goal");
-    std::snprintf(note, sizeof note, "(beside Qt drawing the same: desktop %s and the popup)",
-                  desktopSize.c_str());
-    printRatio("start/time", reporter.ratio(startVelomarName, startBareName), "<= 1.5x", note);
+    // Starts: medians of runs taken in turn.
+    std::snprintf(note, sizeof note,
+                  "(beside Qt's stock widgets showing the same: desktop %s, %d rows of %d "
+                  "items; Velomar's first paint had %.0f)",
+                  desktopSize.c_str(), shownRows ? shownRows->listed : 0,
+                  shownRows ? shownRows->items : 0, median(rowsAtPaint));
+    printRatio("start/time", startRatio(startVelomarName, startStockName), "<= 1.25x", note);
+    std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssStock);
+    printRatio("start/rss", rssStock > 0 ? rssVelomar / rssStock : 0.0, "<= 1.25x", note);
+    const double cpuVelomar = median(startCpu[startVelomarName]);
+    const double cpuStock = median(startCpu[startStockName]);
+    std::snprintf(note, sizeof note, "(CPU time to the first paint: %.1f ms / %.1f ms)",
+                  cpuVelomar * 1e3, cpuStock * 1e3);
+    printRatio("start/cpu", cpuStock > 0 ? cpuVelomar / cpuStock : 0.0, "", note);
+    printRatio("start/time-same-pixels", startRatio(startVelomarName, startBareName), "",
+               "(beside Qt drawing the same pixels without text or icons)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssBare);
-    printRatio("start/rss", rssBare > 0 ? rssVelomar / rssBare : 0.0, "<= 1.5x", note);
-    printRatio("start/time-empty-window", reporter.ratio(startVelomarName, startEmptyName), "",
+    printRatio("start/rss-same-pixels", rssBare > 0 ? rssVelomar / rssBare : 0.0, "", note);
+    printRatio("start/time-empty-window", startRatio(startVelomarName, startEmptyName), "",
                "(beside Qt showing one empty panel-sized window)");
     std::snprintf(note, sizeof note, "(%.0f kB / %.0f kB)", rssVelomar, rssEmpty);
     printRatio("start/rss-empty-window", rssEmpty > 0 ? rssVelomar / rssEmpty : 0.0, "", note);

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +41,11 @@ bool FirstPaint::eventFilter(QObject* watched, QEvent* event) {
 
 void reportPaint(const std::string& label) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("%s %ld %lld\n", label.c_str(), residentKilobytes(),
-                static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    timespec cpu{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("%s %ld %lld %lld\n", label.c_str(), residentKilobytes(),
+                static_cast<long long>(std::chrono::nanoseconds(now).count()),
+                static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
     std::fflush(stdout);
 }
 

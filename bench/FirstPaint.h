@@ -25,9 +25,11 @@ private:
     std::function<bool()> when_;
 };
 
-// Prints "<label> <resident kB> <steady-clock ns>" for now on standard output: the line a
-// measured child gives its parent. steady_clock is CLOCK_MONOTONIC, one clock for every
-// process on the machine, so the parent can time the paint however late it reads it.
+// Prints "<label> <resident kB> <steady-clock ns> <CPU ns>" for now on standard output: the
+// line a measured child gives its parent. steady_clock is CLOCK_MONOTONIC, one clock for
+// every process on the machine, so the parent can time the paint however late it reads
+// it; the CPU time is the whole process's (all its threads) since it began, which the
+// other processes of a shared machine disturb far less than the wall clock.
 void reportPaint(const std::string& label = "paint");
 
 }  // namespace velomar

@@ -1,5 +1,6 @@
 #include "TrayListing.h"
 
+#include "AllItemsPainted.h"
 #include "FirstPaint.h"
 #include "PrivateSession.h"
 #include "model/MenuModel.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -68,7 +70,7 @@ TrayListing::TrayListing(int argc, char** argv)
                   random_),
       storage_(process_, random_) {}
 
-std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
+std::optional<TrayListing::Run> TrayListing::velomar(int items, bool files) {
     const auto begin = Clock::now();
     auto watch = std::make_unique<MainThreadWatch>();
     auto backend = std::make_unique<SessionTrayBackend>(dispatch_, process_, loginItems_, random_,
@@ -76,7 +78,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     std::unique_ptr<MenuModel> model;
     std::unique_ptr<MenuView> view;
     std::unique_ptr<FirstPaint> panelPainted;
-    std::unique_ptr<FirstPaint> rowsPainted;
+    std::unique_ptr<AllItemsPainted> rowsPainted;
     std::optional<Clock::time_point> rowsAt;
     Run run;
     // What the program does once the host is registered, less the status item and the
@@ -90,13 +92,20 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
             watch->restart();
         });
         auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
-        rowsPainted = std::make_unique<FirstPaint>(
-            *list->viewport(), [&] { rowsAt = Clock::now(); },
-            [list, rows] { return list->model()->rowCount() == rows; });
+        rowsPainted = std::make_unique<AllItemsPainted>(*model, *list, items,
+                                                        [&] { rowsAt = Clock::now(); });
         view->show();
         model->refresh();
     });
     const bool done = test::waitUntil([&] { return rowsAt.has_value(); }, listingLimit);
+    if (!done && model && view) {
+        const auto* list = view->findChild<QAbstractItemView*>(QStringLiteral("itemList"));
+        std::fprintf(
+            stderr,
+            "Velomar's listing of %d items: the model holds %zu, shows %zu; the list has %d rows\n",
+            items, model->items().size(), model->visible().size(),
+            list != nullptr ? list->model()->rowCount() : -1);
+    }
     watch->wakeUpNow();
     run.arriving = watch->longest();
     run.whole = {std::max(run.whole.wall, run.arriving.wall), std::max(run.whole.held, run.arriving.held),
@@ -113,7 +122,7 @@ std::optional<TrayListing::Run> TrayListing::velomar(int rows, bool files) {
     return run;
 }
 
-std::optional<TrayListing::Run> TrayListing::naive(int rows) {
+std::optional<TrayListing::Run> TrayListing::naive(int items) {
     const auto begin = Clock::now();
     MainThreadWatch watch;
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -147,7 +156,7 @@ std::optional<TrayListing::Run> TrayListing::naive(int rows) {
     std::optional<Clock::time_point> paintedAt;
     FirstPaint painted(
         *list.viewport(), [&] { paintedAt = Clock::now(); },
-        [&list, rows] { return list.count() == rows; });
+        [&list, items] { return list.count() == items; });
     list.show();
     const bool done = test::waitUntil([&] { return paintedAt.has_value(); }, listingLimit);
     watch.wakeUpNow();

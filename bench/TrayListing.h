@@ -33,11 +33,13 @@ public:
 
     TrayListing(int argc, char** argv);
 
-    // Absent when the rows were not all painted within a minute. Without `files` the
-    // model runs with persistence off: no diagnostics report written at every refresh,
-    // which shows what the listing's own work holds the main thread for.
-    std::optional<Run> velomar(int rows, bool files = true);
-    std::optional<Run> naive(int rows);
+    // `items` are registered; Velomar's panel is done when its list is painted with all of
+    // them in (see AllItemsPainted), the naive list when it shows them all. Absent when
+    // that did not happen within a minute. Without `files` the model runs with
+    // persistence off: no diagnostics report written at every refresh, which shows what
+    // the listing's own work holds the main thread for.
+    std::optional<Run> velomar(int items, bool files = true);
+    std::optional<Run> naive(int items);
 
 private:
     QtDispatch dispatch_;
