@@ -1,9 +1,9 @@
 #include "ShownContent.h"
 
 #include "app/qt/PopoverWindow.h"
-#include "desktop/DesktopView.h"
-#include "desktop/DesktopWindow.h"
 #include "model/MenuModel.h"
+#include "simulator/window/DesktopView.h"
+#include "simulator/window/DesktopWindow.h"
 #include "views/ItemListModel.h"
 #include "views/ItemListView.h"
 #include "views/MenuRow.h"
@@ -155,17 +155,17 @@ QJsonObject panel(const PopoverWindow& popover, const MenuModel& model) {
     };
 }
 
-const desktop::DesktopWindow* desktopWindow() {
+const sim::DesktopWindow* desktopWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* desktop = qobject_cast<desktop::DesktopWindow*>(window)) return desktop;
+        if (auto* desktop = qobject_cast<sim::DesktopWindow*>(window)) return desktop;
     }
     return nullptr;
 }
 
-QJsonObject desktop(const desktop::DesktopWindow& window) {
-    const desktop::DesktopView& view = *window.view();
-    const desktop::DesktopSnapshot& snapshot = view.snapshot();
-    const desktop::DesktopMapping& mapping = view.mapping();
+QJsonObject desktop(const sim::DesktopWindow& window) {
+    const sim::DesktopView& view = *window.view();
+    const sim::DesktopSnapshot& snapshot = view.snapshot();
+    const sim::DesktopMapping& mapping = view.mapping();
     const double scale = mapping.scale();
 
     QJsonArray menus;
@@ -176,7 +176,7 @@ QJsonObject desktop(const desktop::DesktopWindow& window) {
         const QRectF area = mapping.toView(snapshot.screens[index]);
         QJsonArray stops;
         for (const auto& [at, stop] :
-             desktop::DesktopView::wallpaper(area, static_cast<int>(index)).stops()) {
+             sim::DesktopView::wallpaper(area, static_cast<int>(index)).stops()) {
             stops.append(QJsonArray{at, colour(stop)});
         }
         const QRectF bar(area.left(), area.top(), area.width(),
@@ -190,7 +190,7 @@ QJsonObject desktop(const desktop::DesktopWindow& window) {
         if (item.window.lifted || !snapshot.onSomeScreen(item.window.frame)) continue;
         const QRectF frame = mapping.toView(item.window.frame);
         QJsonObject shown{{"rect", rectangle(frame)}};
-        if (desktop::showsVelomarMark(item)) {
+        if (sim::showsVelomarMark(item)) {
             shown["mark"] = std::min({markSize * scale, frame.width(), frame.height()});
         } else if (!item.title.empty()) {
             shown["text"] = QString::fromStdString(item.title);
@@ -218,7 +218,7 @@ QJsonObject desktop(const desktop::DesktopWindow& window) {
         {"background", colour(viewBackground)},
         {"screens", screens},
         {"barFill", colour(barFill)},
-        {"barText", text(QString(), barFont, desktop::DesktopView::barTextColor())},
+        {"barText", text(QString(), barFont, sim::DesktopView::barTextColor())},
         {"menuTitles", titles},
         {"menuInset", menuInset * scale},
         {"items", items},
@@ -230,7 +230,7 @@ QJsonObject desktop(const desktop::DesktopWindow& window) {
 
 QByteArray read(const PopoverWindow& popover, const MenuModel& model) {
     QJsonObject shown{{"panel", panel(popover, model)}};
-    if (const desktop::DesktopWindow* window = desktopWindow()) shown["desktop"] = desktop(*window);
+    if (const sim::DesktopWindow* window = desktopWindow()) shown["desktop"] = desktop(*window);
     return QJsonDocument(shown).toJson(QJsonDocument::Compact);
 }
 
