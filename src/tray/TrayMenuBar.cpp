@@ -1,19 +1,23 @@
 #include "tray/TrayMenuBar.h"
-#include "tray/bus/BusNames.h"
 
 #include "menubar/MenuBarMessages.h"
+#include "rules/ItemIdentity.h"
 #include "settings/IdentitySetFile.h"
+#include "tray/TrayMessages.h"
 #include "tray/bus/BusCalls.h"
+#include "tray/bus/BusNames.h"
 #include "tray/hiding/PlasmaTrayScript.h"
 #include "tray/menus/TrayMenuSession.h"
-#include "tray/TrayMessages.h"
 
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QSet>
 
 #include <map>
+#include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace velomar {
@@ -99,7 +103,8 @@ std::vector<std::string> TrayMenuBar::identities(const std::vector<const TrayIte
     std::vector<TrayNaming::Keyed> keys;
     keys.reserve(items.size());
     for (const TrayItem* item : items)
-        keys.push_back({TrayNaming::ownerKey(item->owner, *item->properties), item->properties->id});
+        keys.push_back(
+            {TrayNaming::ownerKey(item->owner, *item->properties), item->properties->id});
     return TrayNaming::identities(keys);
 }
 
@@ -121,12 +126,15 @@ std::vector<TrayMenuBar::Listed> TrayMenuBar::listed() {
         const bool hiddenByUser = canHide && hidden_.contains(ids[i]);
         const bool passive = source.properties->status == "Passive";
         item.record.possiblyHidden = hiddenByUser || passive;
-        if (passive && !hiddenByUser) item.hidingUnavailable = std::string(TrayMessages::passiveItem);
+        if (passive && !hiddenByUser)
+            item.hidingUnavailable = std::string(TrayMessages::passiveItem);
         // Decoded again only when the item answered something new: the picture keeps its
         // pixels, and every row and comparison of an unchanged item stays cheap.
         auto cached = rowIcons_.find(source.entry);
         if (cached == rowIcons_.end() || cached->second.from != source.properties) {
-            cached = rowIcons_.insert_or_assign(source.entry, RowIcon{source.properties, iconOf(*source.properties)})
+            cached = rowIcons_
+                         .insert_or_assign(source.entry,
+                                           RowIcon{source.properties, iconOf(*source.properties)})
                          .first;
         }
         item.icon = cached->second.icon;
@@ -173,8 +181,8 @@ bool TrayMenuBar::isAlive(const MenuBarItem& item) const {
 void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
     // Always answered later, on the main scheduler, and once.
     auto finish = std::make_shared<OpenCompletion>(
-        [this, alive = std::weak_ptr<const bool>(alive_), done = std::move(done)](
-            std::optional<std::string> message) mutable {
+        [this, alive = std::weak_ptr<const bool>(alive_),
+         done = std::move(done)](std::optional<std::string> message) mutable {
             main_.post([alive, done = std::move(done), message = std::move(message)] {
                 if (!alive.expired()) done(message);
             });
@@ -210,23 +218,22 @@ void TrayMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
 
 void TrayMenuBar::openWithoutMenu(const TrayItem& item, bool contextMenu, QPoint at,
                                   std::shared_ptr<OpenCompletion> done) {
-    const QString service = item.connection.isEmpty() ? QString::fromStdString(item.address.service)
-                                                      : item.connection;
+    const QString service =
+        item.connection.isEmpty() ? QString::fromStdString(item.address.service) : item.connection;
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, QString::fromStdString(item.address.path), BusCalls::itemInterface,
         contextMenu ? QStringLiteral("ContextMenu") : QStringLiteral("Activate"));
     call << at.x() << at.y();
-    BusCalls::send(session_.connection(), call, openTimeoutMs, this,
-                   [done](const QDBusMessage& answer) {
-                       if (answer.type() == QDBusMessage::ReplyMessage) {
-                           (*done)(std::nullopt);
-                       } else if (answer.errorName() ==
-                                  QLatin1String(BusNames::unknownMethodError)) {
-                           (*done)(std::string(MenuBarMessages::openUnsupported));
-                       } else {
-                           (*done)(std::string(MenuBarMessages::openFailed));
-                       }
-                   });
+    BusCalls::send(
+        session_.connection(), call, openTimeoutMs, this, [done](const QDBusMessage& answer) {
+            if (answer.type() == QDBusMessage::ReplyMessage) {
+                (*done)(std::nullopt);
+            } else if (answer.errorName() == QLatin1String(BusNames::unknownMethodError)) {
+                (*done)(std::string(MenuBarMessages::openUnsupported));
+            } else {
+                (*done)(std::string(MenuBarMessages::openFailed));
+            }
+        });
 }
 
 std::optional<std::string> TrayMenuBar::hidingUnavailableReason() const {
@@ -249,8 +256,9 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
     if (session_.hiding() == TraySession::Hiding::plasma) {
         const std::string itemID = source->properties->id;
         auto starter = [this, itemID, hide](Resolver<std::optional<std::string>> resolve) {
-            PlasmaTrayScript::apply(session_.connection(), itemID, hide, this,
-                                    [resolve](std::optional<std::string> refusal) { resolve(refusal); });
+            PlasmaTrayScript::apply(
+                session_.connection(), itemID, hide, this,
+                [resolve](std::optional<std::string> refusal) { resolve(refusal); });
         };
         message = co_await completion<std::optional<std::string>>(main_, starter);
     }
@@ -263,7 +271,8 @@ Task<std::optional<std::string>> TrayMenuBar::setHidden(const MenuBarItem& item,
         pushEntryStates();
         if (hiddenFile_) {
             if (auto failure = IdentitySetFile::write(*hiddenFile_, hidden_, random_))
-                message = std::string(TrayMessages::hiddenSaveFailed) + failure->localizedDescription;
+                message =
+                    std::string(TrayMessages::hiddenSaveFailed) + failure->localizedDescription;
         }
     }
     hiding_ = false;
@@ -274,10 +283,24 @@ void TrayMenuBar::pushEntryStates() {
     const std::vector<const TrayItem*> items = session_.host().readyItems();
     const std::vector<std::string> ids = identities(items);
     QStringList hidden;
+    // An item that restarts registers again before its old registration is gone: for that
+    // while the new one is a later occurrence of the same owner and Id, so its identity is
+    // not the hidden one. Such an entry beside a hidden one stays unsettled (kept from other
+    // hosts, for a while at the most) until the old one goes and it takes its identity.
+    std::set<std::string_view> hiddenKeys;
+    QSet<QString> held;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (hidden_.contains(ids[i])) hidden.append(items[i]->entry);
+        const std::string_view key =
+            std::string_view(ids[i]).substr(0, ids[i].rfind(ItemIdentity::separator));
+        if (hidden_.contains(ids[i])) {
+            hidden.append(items[i]->entry);
+            hiddenKeys.insert(key);
+        } else if (hiddenKeys.contains(key)) {
+            held.insert(items[i]->entry);
+        }
     }
     QStringList settled = session_.host().settledEntries();
+    settled.removeIf([&held](const QString& entry) { return held.contains(entry); });
     hidden.sort();
     settled.sort();
     if (hidden == pushedHidden_ && settled == pushedSettled_) return;

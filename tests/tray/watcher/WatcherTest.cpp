@@ -50,6 +50,47 @@ TEST_F(WatcherTest, TellsOtherHostsOfAnItemWhoseConnectionWentAway) {
         << probe.heard().join(u' ').toStdString();
 }
 
+// An application that restarts registers its item again before its old registration has
+// gone; for that while the new one is the second of its owner and Id, so its identity is
+// not the hidden one. It is kept from other hosts until it takes the hidden identity.
+TEST_F(WatcherTest, AHiddenItemsRestartBesideItsOldRegistrationIsNotAnnounced) {
+    SecondHost probe(otherConnection(QStringLiteral("probe")));
+    startWorld();
+    ChildProcess& old = startBusItem("plain", "twin");
+    const auto first = waitForTitle("Title of twin");
+    ASSERT_TRUE(first);
+    const QString oldEntry = entryOf(world(), "Title of twin");
+    std::optional<std::optional<std::string>> outcome;
+    start(menuBar().setHidden(*first, true, nullptr), [&](std::optional<std::string> m) { outcome = m; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_EQ(*outcome, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !probe.items().contains(oldEntry); }));
+
+    startBusItem("plain", "twin");
+    const auto twins = [&] {
+        const auto items = scan();
+        return std::count_if(items.begin(), items.end(),
+                             [](const MenuBarItem& item) { return item.record.title == "Title of twin"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return twins() == 2; }));
+    QString newEntry;
+    for (const TrayItem* item : world().session().host().readyItems()) {
+        if (item->properties->title == "Title of twin" && item->entry != oldEntry) newEntry = item->entry;
+    }
+    ASSERT_FALSE(newEntry.isEmpty());
+    EXPECT_FALSE(probe.items().contains(newEntry)) << probe.items().join(u' ').toStdString();
+
+    old.stop();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = scan();
+        return twins() == 1 && std::any_of(items.begin(), items.end(), [](const MenuBarItem& item) {
+                   return item.record.title == "Title of twin" && item.record.possiblyHidden;
+               });
+    }));
+    EXPECT_FALSE(probe.items().contains(newEntry));
+    EXPECT_FALSE(probe.heard().contains(QLatin1Char('+') + newEntry)) << probe.heard().join(u' ').toStdString();
+}
+
 TEST_F(WatcherTest, AHiddenItemIsNeverAnnouncedToAnotherHostAcrossRestarts) {
     SecondHost probe(otherConnection(QStringLiteral("probe")));
     startWorld();
