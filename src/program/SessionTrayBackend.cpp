@@ -5,6 +5,7 @@
 #include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "tray/naming/DesktopEntries.h"
+#include "tray/naming/TrayNaming.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include <filesystem>
+#include <future>
 #include <utility>
 
 namespace velomar {
@@ -31,6 +33,33 @@ bool SessionTrayBackend::sessionBusAnswers(
     return named && QDBusConnection::sessionBus().isConnected();
 }
 
+std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
+    Scheduler& main, const std::function<std::optional<std::string>(const char*)>& variable) {
+    const auto display = variable("DISPLAY");
+    if (!display || display->empty()) return std::nullopt;
+    X11Tray x11;
+    x11.tray = xembed::SystemTray::connect(display->c_str(), main);
+    if (!x11.tray) return std::nullopt;
+    // The icons' programs are named as the tray names its items' owners. The desktop
+    // entries are read once, off the main thread, while the display is being set up.
+    auto entries = std::async(std::launch::async, [folders = DesktopEntries::applicationFolders(variable)] {
+                       return std::make_shared<const DesktopEntries>(folders);
+                   }).share();
+    x11.menuBar = std::make_unique<xembed::XEmbedMenuBar>(
+        *x11.tray, main, [entries](int pid) -> std::optional<xembed::XEmbedMenuBar::Owner> {
+            const std::vector<std::string> names = processProgramNames(pid);
+            if (names.empty()) return std::nullopt;
+            const TrayOwner owner = TrayOwner::of(names, *entries.get());
+            const ItemProperties none;
+            return xembed::XEmbedMenuBar::Owner{TrayNaming::ownerKey(owner, none),
+                                                 TrayNaming::application(owner, none)};
+        });
+    x11.events = std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
+                     [tray = x11.tray.get()] { tray->dispatch(); });
+    return x11;
+}
+
 SessionTrayBackend::SessionTrayBackend(
     Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems,
     Random& random, VelomarStorage& storage,
@@ -39,11 +68,19 @@ SessionTrayBackend::SessionTrayBackend(
                              static_cast<int>(process.processIdentifier()),
                              storage.url(TrayWorld::hiddenFileName),
                              DesktopEntries::applicationFolders(variable)}),
-      platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {}
+      x11_(openX11Tray(dispatch.main(), variable)),
+      platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {
+    if (x11_) {
+        combined_ = std::make_unique<CombinedMenuBar>(
+            std::vector<MenuBar*>{&tray_.menuBar(), x11_->menuBar.get()}, dispatch.main());
+    }
+}
 
 // The application prepares in the first turn, while the bus answers are on their way.
 void SessionTrayBackend::start(std::function<void()> prepare, std::function<void()> ready) {
     inNextTurn(steps_, std::move(prepare));
+    // Icons of programs that found no tray dock as soon as they hear of this one.
+    if (x11_) x11_->tray->manage();
     tray_.start(std::move(ready));
 }
 
