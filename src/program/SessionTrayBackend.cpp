@@ -2,10 +2,10 @@
 
 #include "platform/Dispatch.h"
 #include "platform/ProcessEnvironment.h"
+#include "program/IconOwnerNaming.h"
 #include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "tray/naming/DesktopEntries.h"
-#include "tray/naming/TrayNaming.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -13,7 +13,6 @@
 #include <QScreen>
 
 #include <filesystem>
-#include <future>
 #include <utility>
 
 namespace velomar {
@@ -40,20 +39,8 @@ std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
     X11Tray x11;
     x11.tray = xembed::SystemTray::connect(display->c_str(), main);
     if (!x11.tray) return std::nullopt;
-    // The icons' programs are named as the tray names its items' owners. The desktop
-    // entries are read once, off the main thread, while the display is being set up.
-    auto entries = std::async(std::launch::async, [folders = DesktopEntries::applicationFolders(variable)] {
-                       return std::make_shared<const DesktopEntries>(folders);
-                   }).share();
     x11.menuBar = std::make_unique<xembed::XEmbedMenuBar>(
-        *x11.tray, main, [entries](int pid) -> std::optional<xembed::XEmbedMenuBar::Owner> {
-            const std::vector<std::string> names = processProgramNames(pid);
-            if (names.empty()) return std::nullopt;
-            const TrayOwner owner = TrayOwner::of(names, *entries.get());
-            const ItemProperties none;
-            return xembed::XEmbedMenuBar::Owner{TrayNaming::ownerKey(owner, none),
-                                                 TrayNaming::application(owner, none)};
-        });
+        *x11.tray, main, iconOwnerNaming(DesktopEntries::applicationFolders(variable)));
     x11.events = std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
                      [tray = x11.tray.get()] { tray->dispatch(); });

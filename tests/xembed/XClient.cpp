@@ -111,6 +111,25 @@ std::pair<int, int> XClient::sizeOf(xcb_window_t window) {
     return reply ? std::pair<int, int>{reply->width, reply->height} : std::pair<int, int>{0, 0};
 }
 
+int XClient::shownWindowsOf(std::uint32_t pid) {
+    auto tree = owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree) return 0;
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    int shown = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto attributes = owned(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        auto property = owned(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (property && xcb_get_property_value_length(property.get()) == 4 &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get())) == pid)
+            ++shown;
+    }
+    return shown;
+}
+
 void XClient::sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
 }  // namespace velomar::test

@@ -44,6 +44,8 @@ public:
     xcb_window_t parentOf(xcb_window_t window);
     bool isMapped(xcb_window_t window);
     std::pair<int, int> sizeOf(xcb_window_t window);
+    // The windows of process `pid` (by _NET_WM_PID) shown on the root.
+    int shownWindowsOf(std::uint32_t pid);
     // Waits for the server to have done everything asked so far.
     void sync();
 
