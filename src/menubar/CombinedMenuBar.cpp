@@ -167,6 +167,15 @@ void CombinedMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
     parts_[routed->part]->open(routed->item, std::move(done));
 }
 
+void CombinedMenuBar::openMenu(const MenuBarItem& item, OpenCompletion done) {
+    auto routed = route(item);
+    if (!routed) {
+        parts_.front()->openMenu(item, std::move(done));
+        return;
+    }
+    parts_[routed->part]->openMenu(routed->item, std::move(done));
+}
+
 Task<std::optional<std::string>> CombinedMenuBar::setHidden(const MenuBarItem& item, bool hide,
                                                             StatusItemRef protecting) {
     auto routed = route(item);

@@ -37,6 +37,7 @@ public:
     bool isPlaced(const MenuBarItem& item) const override;
     Duration openDelay() const override;
     void open(const MenuBarItem& item, OpenCompletion done) override;
+    void openMenu(const MenuBarItem& item, OpenCompletion done) override;
     Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool hide,
                                                StatusItemRef protecting) override;
     std::optional<std::string> hidingUnavailableReason() const override;

@@ -102,16 +102,21 @@ bool XEmbedMenuBar::isAlive(const MenuBarItem& item) const {
     return handle != nullptr && tray_.find(handle->window) != nullptr;
 }
 
-void XEmbedMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
+// A left click is the icon's main action; its menu, where it has one, is on the right
+// button, which the row's chevron sends.
+void XEmbedMenuBar::open(const MenuBarItem& item, OpenCompletion done) { click(item, 1, std::move(done)); }
+
+void XEmbedMenuBar::openMenu(const MenuBarItem& item, OpenCompletion done) { click(item, 3, std::move(done)); }
+
+void XEmbedMenuBar::click(const MenuBarItem& item, std::uint8_t button, OpenCompletion done) {
     const IconHandle* handle = handleOf(item);
-    // A left click is the icon's main action; its menu, where it has one, is on the right
-    // button, which the panel's rows do not send.
-    const bool clicked = handle != nullptr && tray_.click(handle->window, 1);
-    std::optional<std::string> message;
-    if (!clicked) message = std::string(MenuBarMessages::openFailed);
+    const std::optional<WindowId> window = handle ? std::optional(handle->window) : std::nullopt;
     std::weak_ptr<const bool> alive = alive_;
-    main_.post([alive, done = std::move(done), message = std::move(message)] {
-        if (!alive.expired()) done(message);
+    // After the panel is gone: while it shows, it holds the pointer, and a click would be its.
+    main_.postAfter(openMenuDelay, [this, alive, window, button, done = std::move(done)] {
+        if (alive.expired()) return;
+        const bool clicked = window && tray_.click(*window, button);
+        done(clicked ? std::nullopt : std::optional<std::string>(MenuBarMessages::openFailed));
     });
 }
 

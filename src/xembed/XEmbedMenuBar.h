@@ -18,8 +18,9 @@ namespace velomar::xembed {
 // "xembed" | occurrence), as the icon has no identifier of its own; its picture what it
 // draws.
 //
-// - Open: a left click on the icon, where the pointer is, once the panel has closed; that
-//   is the icon's main action (a window shown, a command run).
+// - Open: a left click on the icon, where the pointer is, once the panel has closed (its
+//   grab of the pointer gone); that is the icon's main action (a window shown, a command
+//   run). Open menu (the row's chevron): a right click, which opens the icon's own menu.
 // - Hide: never; these icons show nowhere else while Velomar is their tray.
 //
 // Threads: main thread.
@@ -47,6 +48,7 @@ public:
     bool isPlaced(const MenuBarItem&) const override { return false; }
     Duration openDelay() const override { return openMenuDelay; }
     void open(const MenuBarItem& item, OpenCompletion done) override;
+    void openMenu(const MenuBarItem& item, OpenCompletion done) override;
     Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool hide,
                                                StatusItemRef protecting) override;
     std::optional<std::string> hidingUnavailableReason() const override;
@@ -57,6 +59,7 @@ public:
 
 private:
     std::optional<Owner> ownerOf(int pid);
+    void click(const MenuBarItem& item, std::uint8_t button, OpenCompletion done);
 
     SystemTray& tray_;
     Scheduler& main_;

@@ -107,9 +107,14 @@ protected:
         return pixels.argb[static_cast<std::size_t>(pixels.height / 2) * pixels.width + pixels.width / 2];
     }
 
-    bool open(const MenuBarItem& row) {
+    bool open(const MenuBarItem& row, bool menu = false) {
         std::optional<std::optional<std::string>> answer;
-        menuBar_->open(row, [&](std::optional<std::string> message) { answer = std::move(message); });
+        auto done = [&](std::optional<std::string> message) { answer = std::move(message); };
+        if (menu) {
+            menuBar_->openMenu(row, done);
+        } else {
+            menuBar_->open(row, done);
+        }
         return waitUntil([&] { return answer.has_value(); }) && !answer->has_value();
     }
 
@@ -121,7 +126,7 @@ protected:
     std::unique_ptr<XEmbedMenuBar> menuBar_;
 };
 
-TEST_F(RealClientsTest, GtkStatusIconListedWithItsNameTitleAndPictureFollowedAndOpenedUntilItQuits) {
+TEST_F(RealClientsTest, GtkStatusIconListedWithItsNameTitleAndPictureFollowedAndClickedUntilItQuits) {
     startTray();
     ChildProcess& program = start("status-icon", {"/usr/bin/python3", statusIconClient, "CC3366", "Renkli simge"});
 
@@ -145,6 +150,10 @@ TEST_F(RealClientsTest, GtkStatusIconListedWithItsNameTitleAndPictureFollowedAnd
     ASSERT_TRUE(row);
     ASSERT_TRUE(open(*row));
     EXPECT_TRUE(waitUntil([&] { return program.output().find("activated") != std::string::npos; }))
+        << program.output();
+    // Its menu, from the row's chevron, is a right click.
+    ASSERT_TRUE(open(*row, true));
+    EXPECT_TRUE(waitUntil([&] { return program.output().find("menu 3") != std::string::npos; }))
         << program.output();
 
     program.write("quit\n");
