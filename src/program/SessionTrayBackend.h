@@ -60,7 +60,7 @@ private:
         std::unique_ptr<QSocketNotifier> events;
     };
     static std::optional<X11Tray> openX11Tray(
-        Scheduler& main, const std::function<std::optional<std::string>(const char*)>& variable);
+        Scheduler& main, int ownPid, const std::function<std::optional<std::string>(const char*)>& variable);
 
     UnsignedCode codeSigning_;
     TrayWorld tray_;

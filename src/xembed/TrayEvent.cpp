@@ -53,8 +53,6 @@ TrayEvent decodeEvent(std::span<const std::uint8_t> bytes, const EventCodes& cod
         }
         case XCB_DESTROY_NOTIFY:
             return TrayEvents::Destroyed{as<xcb_destroy_notify_event_t>(bytes).window};
-        case XCB_UNMAP_NOTIFY:
-            return TrayEvents::Unmapped{as<xcb_unmap_notify_event_t>(bytes).window};
         case XCB_REPARENT_NOTIFY: {
             const auto event = as<xcb_reparent_notify_event_t>(bytes);
             return TrayEvents::Reparented{event.window, event.parent};

@@ -38,10 +38,6 @@ struct Destroyed {
     WindowId window = 0;
     friend bool operator==(const Destroyed&, const Destroyed&) = default;
 };
-struct Unmapped {
-    WindowId window = 0;
-    friend bool operator==(const Unmapped&, const Unmapped&) = default;
-};
 struct Reparented {
     WindowId window = 0;
     WindowId parent = 0;
@@ -71,7 +67,7 @@ struct Damaged {
 }  // namespace TrayEvents
 
 using TrayEvent = std::variant<TrayEvents::Ignored, TrayEvents::DockRequest, TrayEvents::SelectionLost,
-                               TrayEvents::Destroyed, TrayEvents::Unmapped, TrayEvents::Reparented,
+                               TrayEvents::Destroyed, TrayEvents::Reparented,
                                TrayEvents::MapRequest, TrayEvents::ConfigureRequest,
                                TrayEvents::PropertyChanged, TrayEvents::Damaged>;
 

@@ -29,8 +29,8 @@ const IconHandle* handleOf(const MenuBarItem& item) { return dynamic_cast<const 
 
 }  // namespace
 
-XEmbedMenuBar::XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming)
-    : tray_(tray), main_(main), naming_(std::move(naming)) {
+XEmbedMenuBar::XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming, std::optional<int> ownPid)
+    : tray_(tray), main_(main), naming_(std::move(naming)), ownPid_(ownPid) {
     tray_.setChangeHandler([this] {
         if (changeHandler_) changeHandler_();
     });
@@ -53,6 +53,7 @@ std::vector<MenuBarItem> XEmbedMenuBar::items() {
     result.reserve(icons.size());
     std::set<int> pids;
     for (const SystemTray::Icon* icon : icons) {
+        if (ownPid_ && icon->pid == ownPid_) continue;
         std::optional<Owner> owner;
         if (icon->pid) {
             pids.insert(*icon->pid);

@@ -37,8 +37,9 @@ public:
     // Names the process with this id; absent when nothing can be said of it.
     using OwnerNaming = std::function<std::optional<Owner>(int pid)>;
 
-    // `tray` and `main` must outlive this object.
-    XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming);
+    // `tray` and `main` must outlive this object. Icons of process `ownPid` (Velomar's own,
+    // should its status item ever land in this tray) are not listed.
+    XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming, std::optional<int> ownPid = std::nullopt);
     ~XEmbedMenuBar() override;
 
     bool trusted() override { return true; }
@@ -64,6 +65,7 @@ private:
     SystemTray& tray_;
     Scheduler& main_;
     OwnerNaming naming_;
+    std::optional<int> ownPid_;
     std::function<void()> changeHandler_;
     // By process id: /proc and the desktop entries are read once per process.
     std::map<int, std::optional<Owner>> owners_;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -224,6 +226,40 @@ TEST_F(RealClientsTest, KeePassXCStartedBeforeVelomarOnASessionWithoutATrayIsLis
     const int before = client_->shownWindowsOf(pid);
     ASSERT_TRUE(open(*row));
     EXPECT_TRUE(waitUntil([&] { return client_->shownWindowsOf(pid) != before; })) << keepassxc.output();
+}
+
+// The `velomar` program on a session whose X display has no tray: it becomes the tray, lists
+// an icon whose program started before it, and on SIGTERM hands every icon back to the root.
+TEST_F(RealClientsTest, TheProgramServesTheDisplaysTrayAndHandsItsIconsBackWhenTerminated) {
+    ChildProcess& program = start("status-icon", {"/usr/bin/python3", statusIconClient});
+    ASSERT_TRUE(waitUntil([&] { return program.output().find("ready") != std::string::npos; }));
+    ChildProcess& velomar = start("velomar", {VELOMAR_EXECUTABLE, "--show"});
+    ASSERT_TRUE(waitUntil([&] { return program.output().find("embedded True") != std::string::npos; }))
+        << velomar.output();
+    // And a window of ours, which does nothing of its own when the tray goes.
+    const xcb_window_t icon = client_->createIcon({});
+    client_->requestDock(icon);
+    ASSERT_TRUE(waitUntil([&] { return client_->parentOf(icon) != client_->root(); }));
+
+    // Both listed by the open panel.
+    const std::filesystem::path report =
+        session_.root() / "home/.local/share/app.velomar.Velomar/Velomar-permission.json";
+    EXPECT_TRUE(waitUntil([&] {
+        std::ifstream in(report);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return text.find("\"discoveredItemCount\": 2") != std::string::npos ||
+               text.find("\"discoveredItemCount\":2") != std::string::npos;
+    })) << velomar.output();
+
+    velomar.signal(SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return velomar.exited(); }));
+    EXPECT_EQ(velomar.exitStatus(), 0);
+    EXPECT_EQ(client_->parentOf(icon), client_->root());
+    EXPECT_FALSE(client_->isMapped(icon));
+    EXPECT_EQ(client_->trayOwner(), static_cast<xcb_window_t>(XCB_WINDOW_NONE));
+    // The program heard that its icon has no tray now.
+    EXPECT_TRUE(waitUntil([&] { return program.output().find("embedded False") != std::string::npos; }))
+        << program.output();
 }
 
 }  // namespace

@@ -111,6 +111,30 @@ std::pair<int, int> XClient::sizeOf(xcb_window_t window) {
     return reply ? std::pair<int, int>{reply->width, reply->height} : std::pair<int, int>{0, 0};
 }
 
+namespace {
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window) {
+    auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+}  // namespace
+
+std::vector<xcb_window_t> XClient::embeddedWindowsOf(std::uint32_t pid) {
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    std::vector<xcb_window_t> found;
+    for (const xcb_window_t top : childrenOf(connection_, root_)) {
+        for (const xcb_window_t child : childrenOf(connection_, top)) {
+            auto property = owned(xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, child, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+            if (property && xcb_get_property_value_length(property.get()) == 4 &&
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get())) == pid)
+                found.push_back(child);
+        }
+    }
+    return found;
+}
+
 int XClient::shownWindowsOf(std::uint32_t pid) {
     auto tree = owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
     if (!tree) return 0;

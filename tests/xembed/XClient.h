@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velomar::test {
 
@@ -46,6 +47,8 @@ public:
     std::pair<int, int> sizeOf(xcb_window_t window);
     // The windows of process `pid` (by _NET_WM_PID) shown on the root.
     int shownWindowsOf(std::uint32_t pid);
+    // The windows of process `pid` one level below the root's children: embedded ones.
+    std::vector<xcb_window_t> embeddedWindowsOf(std::uint32_t pid);
     // Waits for the server to have done everything asked so far.
     void sync();
 
