@@ -170,9 +170,11 @@ TEST_F(RealClientsTest, IconsDockAgainAfterARestartAndLeaveForAnotherManager) {
     const std::vector<WindowId> windows = iconWindows();
     ASSERT_EQ(windows.size(), 1U);
 
-    // Velomar ended: the icon's window is the root's again, and nothing shows it.
+    // Velomar ended: the icon's window is the root's again, and nothing shows it; unless GTK,
+    // hearing that the tray went, has already put it away to make a new one for the next.
     stopTray();
-    EXPECT_EQ(client_->parentOf(windows.front()), client_->root());
+    const xcb_window_t parent = client_->parentOf(windows.front());
+    EXPECT_TRUE(parent == client_->root() || parent == XCB_WINDOW_NONE) << parent;
     EXPECT_FALSE(client_->isMapped(windows.front()));
 
     // Velomar started again: the program docks its icon again.
