@@ -358,6 +358,10 @@ void SystemTray::showAsAsked(Docked& docked) {
 
 void SystemTray::dock(WindowId window) {
     if (docked_.contains(window) || docked_.size() >= options_.maxIcons) return;
+    // Never the root, nor a window of this connection (a container, the selection's):
+    // embedding those would take the screen or the tray itself apart.
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    if (window == screen_->root || (window & ~setup->resource_id_mask) == setup->resource_id_base) return;
     auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     auto attributes = owned(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window), nullptr));

@@ -147,8 +147,11 @@ TEST_F(SystemTrayTest, BadClientsLeaveItBoundedAndResponsive) {
     options.maxIcons = 8;
     SystemTray& tray = startTray(options);
 
-    // A dock request for a window that does not exist, and one whose window goes at once.
+    // A dock request for a window that does not exist, for the root, for the tray's own
+    // window, and one whose window goes at once.
     client_->requestDock(0x7FFFFF);
+    client_->requestDock(client_->root());
+    client_->requestDock(client_->trayOwner());
     const xcb_window_t fleeting = client_->createIcon({});
     client_->requestDock(fleeting);
     client_->destroy(fleeting);
@@ -179,6 +182,8 @@ TEST_F(SystemTrayTest, BadClientsLeaveItBoundedAndResponsive) {
     client_->paint(huge, 0x00FF00);
     EXPECT_TRUE(waitUntil([&] { return tray.find(huge) && colourOf(*tray.find(huge)) == 0xFF00FF00U; }));
     EXPECT_LE(tray.icons().size(), options.maxIcons);
+    EXPECT_EQ(tray.find(client_->root()), nullptr);
+    EXPECT_EQ(tray.find(client_->trayOwner()), nullptr);
     // Still answering: a new manager's request is heard as before.
     XClient other(session_.displayName());
     other.takeSelection();
