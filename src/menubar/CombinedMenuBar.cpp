@@ -109,7 +109,8 @@ void CombinedMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) 
         if (alive.expired() || --pending->waiting > 0) return;
         Scan result;
         for (std::size_t part = 0; part < parts_.size(); ++part) {
-            for (MenuBarItem& item : pending->fresh[part]) result.fresh.push_back(wrapped(part, std::move(item)));
+            for (MenuBarItem& item : pending->fresh[part])
+                result.fresh.push_back(wrapped(part, std::move(item)));
             const std::vector<std::size_t>& indexes = pending->knownOf[part];
             for (std::size_t k = 0; k < indexes.size() && k < pending->reread[part].size(); ++k)
                 pending->known[indexes[k]] = wrapped(part, std::move(pending->reread[part][k]));
@@ -120,13 +121,14 @@ void CombinedMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) 
 
     for (std::size_t part = 0; part < parts_.size(); ++part) {
         if (reading.contains(part)) {
-            parts_[part]->scan(std::move(knownByPart[part]), [this, alive, pending, part, finish](Scan scan) {
-                if (alive.expired()) return;
-                last_[part] = scan.fresh;
-                pending->fresh[part] = std::move(scan.fresh);
-                pending->reread[part] = std::move(scan.known);
-                finish();
-            });
+            parts_[part]->scan(std::move(knownByPart[part]),
+                               [this, alive, pending, part, finish](Scan scan) {
+                                   if (alive.expired()) return;
+                                   last_[part] = scan.fresh;
+                                   pending->fresh[part] = std::move(scan.fresh);
+                                   pending->reread[part] = std::move(scan.known);
+                                   finish();
+                               });
             continue;
         }
         // Unchanged since its last scan: its last answer, the known items read from it.
@@ -193,6 +195,8 @@ std::optional<std::string> CombinedMenuBar::hidingUnavailableReason() const {
     return first;
 }
 
-void CombinedMenuBar::setChangeHandler(std::function<void()> handler) { changeHandler_ = std::move(handler); }
+void CombinedMenuBar::setChangeHandler(std::function<void()> handler) {
+    changeHandler_ = std::move(handler);
+}
 
 }  // namespace velomar

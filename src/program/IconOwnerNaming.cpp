@@ -8,7 +8,8 @@
 
 namespace velomar {
 
-xembed::XEmbedMenuBar::OwnerNaming iconOwnerNaming(std::vector<std::filesystem::path> applicationFolders) {
+xembed::XEmbedMenuBar::OwnerNaming iconOwnerNaming(
+    std::vector<std::filesystem::path> applicationFolders) {
     auto entries = std::async(std::launch::async, [folders = std::move(applicationFolders)] {
                        return std::make_shared<const DesktopEntries>(folders);
                    }).share();
@@ -18,7 +19,8 @@ xembed::XEmbedMenuBar::OwnerNaming iconOwnerNaming(std::vector<std::filesystem::
         const TrayOwner owner = TrayOwner::of(names, *entries.get());
         // The owner's names are all there is: an icon has no item Id to fall back on.
         const ItemProperties none;
-        return xembed::XEmbedMenuBar::Owner{TrayNaming::ownerKey(owner, none), TrayNaming::application(owner, none)};
+        return xembed::XEmbedMenuBar::Owner{TrayNaming::ownerKey(owner, none),
+                                            TrayNaming::application(owner, none)};
     };
 }
 

@@ -33,7 +33,8 @@ bool SessionTrayBackend::sessionBusAnswers(
 }
 
 std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
-    Scheduler& main, int ownPid, const std::function<std::optional<std::string>(const char*)>& variable) {
+    Scheduler& main, int ownPid,
+    const std::function<std::optional<std::string>(const char*)>& variable) {
     const auto display = variable("DISPLAY");
     if (!display || display->empty()) return std::nullopt;
     X11Tray x11;
@@ -41,16 +42,16 @@ std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
     if (!x11.tray) return std::nullopt;
     x11.menuBar = std::make_unique<xembed::XEmbedMenuBar>(
         *x11.tray, main, iconOwnerNaming(DesktopEntries::applicationFolders(variable)), ownPid);
-    x11.events = std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
+    x11.events =
+        std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
                      [tray = x11.tray.get()] { tray->dispatch(); });
     return x11;
 }
 
 SessionTrayBackend::SessionTrayBackend(
-    Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems,
-    Random& random, VelomarStorage& storage,
-    const std::function<std::optional<std::string>(const char*)>& variable)
+    Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems, Random& random,
+    VelomarStorage& storage, const std::function<std::optional<std::string>(const char*)>& variable)
     : tray_(TrayWorld::Setup{QDBusConnection::sessionBus(), dispatch.main(), random,
                              static_cast<int>(process.processIdentifier()),
                              storage.url(TrayWorld::hiddenFileName),

@@ -43,7 +43,9 @@ public:
 
     void start(std::function<void()> prepare, std::function<void()> ready) override;
     Platform& platform() override { return platform_; }
-    MenuBar& menuBar() override { return combined_ ? static_cast<MenuBar&>(*combined_) : tray_.menuBar(); }
+    MenuBar& menuBar() override {
+        return combined_ ? static_cast<MenuBar&>(*combined_) : tray_.menuBar();
+    }
     std::optional<QRect> anchorOf(const StatusBarButton& button) const override;
 
     // Menus opened from the panel appear under this button; before, the tray's default.
@@ -60,7 +62,8 @@ private:
         std::unique_ptr<QSocketNotifier> events;
     };
     static std::optional<X11Tray> openX11Tray(
-        Scheduler& main, int ownPid, const std::function<std::optional<std::string>(const char*)>& variable);
+        Scheduler& main, int ownPid,
+        const std::function<std::optional<std::string>(const char*)>& variable);
 
     UnsignedCode codeSigning_;
     TrayWorld tray_;

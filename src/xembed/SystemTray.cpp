@@ -25,7 +25,8 @@ ReplyPtr<Reply> owned(Reply* reply) {
 
 xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
     auto reply = owned(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
         nullptr));
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -38,7 +39,8 @@ constexpr std::uint32_t propertyReadWords = 1024;
 
 }  // namespace
 
-std::unique_ptr<SystemTray> SystemTray::connect(const char* display, Scheduler& main, Options options) {
+std::unique_ptr<SystemTray> SystemTray::connect(const char* display, Scheduler& main,
+                                                Options options) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display, &screen);
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
@@ -69,19 +71,22 @@ SystemTray::SystemTray(xcb_connection_t* connection, int screen, Scheduler& main
     codes_.xembedInfo = atoms_.xembedInfo;
     codes_.netWmName = atoms_.netWmName;
 
-    if (const auto* data = xcb_get_extension_data(connection_, &xcb_composite_id); data && data->present) {
+    if (const auto* data = xcb_get_extension_data(connection_, &xcb_composite_id);
+        data && data->present) {
         auto version = owned(xcb_composite_query_version_reply(
             connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
         composite_ = version != nullptr;
     }
-    if (const auto* data = xcb_get_extension_data(connection_, &xcb_damage_id); data && data->present) {
+    if (const auto* data = xcb_get_extension_data(connection_, &xcb_damage_id);
+        data && data->present) {
         auto version = owned(xcb_damage_query_version_reply(
             connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
         if (version) codes_.damageFirstEvent = data->first_event;
     }
-    if (const auto* data = xcb_get_extension_data(connection_, &xcb_test_id); data && data->present) {
-        auto version = owned(xcb_test_get_version_reply(connection_, xcb_test_get_version(connection_, 2, 2),
-                                                        nullptr));
+    if (const auto* data = xcb_get_extension_data(connection_, &xcb_test_id);
+        data && data->present) {
+        auto version = owned(xcb_test_get_version_reply(
+            connection_, xcb_test_get_version(connection_, 2, 2), nullptr));
         xtest_ = version != nullptr;
     }
     // The root tells us when a manager's window goes (its DestroyNotify comes through the
@@ -98,7 +103,8 @@ SystemTray::~SystemTray() {
 int SystemTray::fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
 
 xcb_visualid_t SystemTray::argbVisual() const {
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem > 0; xcb_depth_next(&depths)) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen_); depths.rem > 0;
+         xcb_depth_next(&depths)) {
         if (depths.data->depth != 32) continue;
         for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
              xcb_visualtype_next(&visuals)) {
@@ -113,8 +119,8 @@ xcb_visualid_t SystemTray::argbVisual() const {
 
 xcb_timestamp_t SystemTray::serverTime() {
     // A zero-length append changes nothing but brings a PropertyNotify with the server's time.
-    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_.orientation, XCB_ATOM_CARDINAL, 32,
-                        0, nullptr);
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_.orientation,
+                        XCB_ATOM_CARDINAL, 32, 0, nullptr);
     xcb_flush(connection_);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
@@ -161,12 +167,12 @@ bool SystemTray::manage() {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     const std::uint32_t orientation = Protocol::orientationHorizontal;
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.orientation, XCB_ATOM_CARDINAL, 32,
-                        1, &orientation);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.orientation,
+                        XCB_ATOM_CARDINAL, 32, 1, &orientation);
     // Icons drawn with an alpha channel keep it: their pictures show on the panel's rows.
     if (const xcb_visualid_t visual = argbVisual(); visual != 0)
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.visual, XCB_ATOM_VISUALID, 32,
-                            1, &visual);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atoms_.visual,
+                            XCB_ATOM_VISUALID, 32, 1, &visual);
     const xcb_timestamp_t time = serverTime();
     xcb_set_selection_owner(connection_, window_, atoms_.selection, time);
     auto check = owned(xcb_get_selection_owner_reply(
@@ -229,8 +235,9 @@ void SystemTray::dispatch() {
     for (int handled = 0; handled < options_.eventsPerTurn; ++handled) {
         xcb_generic_event_t* event = nextEvent();
         if (event == nullptr) return;
-        const TrayEvent decoded =
-            decodeEvent(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(event), 32), codes_);
+        const TrayEvent decoded = decodeEvent(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(event), 32),
+            codes_);
         std::free(event);
         handle(decoded);
     }
@@ -289,8 +296,8 @@ void SystemTray::handle(const TrayEvent& event) {
             const std::uint32_t size[] = {0, 0, static_cast<std::uint32_t>(options_.iconSize),
                                           static_cast<std::uint32_t>(options_.iconSize)};
             xcb_configure_window(connection_, configure->window,
-                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                     XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                  size);
         }
     } else if (const auto* property = std::get_if<PropertyChanged>(&event)) {
@@ -312,10 +319,11 @@ void SystemTray::handle(const TrayEvent& event) {
 }
 
 std::optional<std::vector<std::uint8_t>> SystemTray::property(xcb_window_t window, xcb_atom_t atom,
-                                                               xcb_atom_t type, std::uint8_t& format,
-                                                               xcb_atom_t* actualType) {
+                                                              xcb_atom_t type, std::uint8_t& format,
+                                                              xcb_atom_t* actualType) {
     auto reply = owned(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom, type, 0, propertyReadWords), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, atom, type, 0, propertyReadWords),
+        nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
     format = reply->format;
     if (actualType != nullptr) *actualType = reply->type;
@@ -326,12 +334,14 @@ std::optional<std::vector<std::uint8_t>> SystemTray::property(xcb_window_t windo
 
 void SystemTray::readName(Docked& docked) {
     std::uint8_t format = 0;
-    if (auto value = property(docked.icon.window, atoms_.netWmName, atoms_.utf8String, format); value && format == 8) {
+    if (auto value = property(docked.icon.window, atoms_.netWmName, atoms_.utf8String, format);
+        value && format == 8) {
         docked.icon.name = WindowProperty::text(*value, false);
         if (!docked.icon.name.empty()) return;
     }
     xcb_atom_t type = XCB_ATOM_NONE;
-    if (auto value = property(docked.icon.window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, format, &type);
+    if (auto value = property(docked.icon.window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY,
+                              format, &type);
         value && format == 8) {
         docked.icon.name = WindowProperty::text(*value, type != atoms_.utf8String);
         return;
@@ -341,7 +351,8 @@ void SystemTray::readName(Docked& docked) {
 
 void SystemTray::readXEmbedInfo(Docked& docked) {
     std::uint8_t format = 0;
-    const auto value = property(docked.icon.window, atoms_.xembedInfo, XCB_GET_PROPERTY_TYPE_ANY, format);
+    const auto value =
+        property(docked.icon.window, atoms_.xembedInfo, XCB_GET_PROPERTY_TYPE_ANY, format);
     const auto info = value ? WindowProperty::xembedInfo(format, *value) : std::nullopt;
     // A window without the property is an older client's, shown as it docks.
     docked.icon.shown = !info || info->mapped();
@@ -361,8 +372,10 @@ void SystemTray::dock(WindowId window) {
     // Never the root, nor a window of this connection (a container, the selection's):
     // embedding those would take the screen or the tray itself apart.
     const xcb_setup_t* setup = xcb_get_setup(connection_);
-    if (window == screen_->root || (window & ~setup->resource_id_mask) == setup->resource_id_base) return;
-    auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (window == screen_->root || (window & ~setup->resource_id_mask) == setup->resource_id_base)
+        return;
+    auto geometry =
+        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     auto attributes = owned(xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, window), nullptr));
     // Gone already, or not a window one can embed.
@@ -377,14 +390,15 @@ void SystemTray::dock(WindowId window) {
     // keeps it when it is read.
     docked.container = xcb_generate_id(connection_);
     const xcb_colormap_t colormap = xcb_generate_id(connection_);
-    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen_->root, attributes->visual);
-    const std::uint32_t values[] = {0, 0, 1,
-                                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                                    colormap};
-    xcb_create_window(connection_, geometry->depth, docked.container, screen_->root, offScreen, offScreen, size,
-                      size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
-                          XCB_CW_COLORMAP,
+    xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen_->root,
+                        attributes->visual);
+    const std::uint32_t values[] = {
+        0, 0, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        colormap};
+    xcb_create_window(connection_, geometry->depth, docked.container, screen_->root, offScreen,
+                      offScreen, size, size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                       values);
     xcb_free_colormap(connection_, colormap);
     if (composite_) {
@@ -392,10 +406,12 @@ void SystemTray::dock(WindowId window) {
         // the pointer for a click; where a compositor redirects it already, off screen does.
         xcb_composite_redirect_window(connection_, docked.container, XCB_COMPOSITE_REDIRECT_MANUAL);
         // The icon keeps its picture (alpha included) wherever its container is.
-        xcb_composite_redirect_subwindows(connection_, docked.container, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_composite_redirect_subwindows(connection_, docked.container,
+                                          XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     }
 
-    const std::uint32_t iconEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t iconEvents =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &iconEvents);
     // Should Velomar die, the server hands the icon back to the root itself.
     xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, window);
@@ -413,7 +429,8 @@ void SystemTray::dock(WindowId window) {
     docked.icon.shown = !info || info->mapped();
     if (auto pid = property(window, atoms_.netWmPid, XCB_ATOM_CARDINAL, format))
         docked.icon.pid = WindowProperty::processID(format, *pid);
-    if (auto wmClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, format); wmClass && format == 8)
+    if (auto wmClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, format);
+        wmClass && format == 8)
         docked.icon.wmClass = WindowProperty::wmClass(*wmClass);
     readName(docked);
 
@@ -426,7 +443,8 @@ void SystemTray::dock(WindowId window) {
     notify.data.data32[1] = Protocol::embeddedNotify;
     notify.data.data32[3] = docked.container;
     notify.data.data32[4] = std::min(info ? info->version : Protocol::version, Protocol::version);
-    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&notify));
 
     xcb_map_window(connection_, docked.container);
     if (codes_.damageFirstEvent != 0) {
@@ -443,7 +461,8 @@ void SystemTray::forget(WindowId window, bool handBackWindow) {
     auto found = docked_.find(window);
     if (found == docked_.end()) return;
     if (handBackWindow) handBack(found->second);
-    if (found->second.damage != 0 && handBackWindow) xcb_damage_destroy(connection_, found->second.damage);
+    if (found->second.damage != 0 && handBackWindow)
+        xcb_damage_destroy(connection_, found->second.damage);
     xcb_destroy_window(connection_, found->second.container);
     docked_.erase(found);
 }
@@ -452,7 +471,8 @@ void SystemTray::handBack(const Docked& docked) {
     // Nobody may move the window between the look and the move: only one still in our
     // container goes back, never one another manager embedded meanwhile.
     xcb_grab_server(connection_);
-    auto tree = owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, docked.icon.window), nullptr));
+    auto tree = owned(xcb_query_tree_reply(
+        connection_, xcb_query_tree(connection_, docked.icon.window), nullptr));
     if (tree && tree->parent == docked.container) {
         const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(connection_, docked.icon.window, XCB_CW_EVENT_MASK, &none);
@@ -468,16 +488,20 @@ void SystemTray::scheduleCapture(Docked& docked) {
     docked.captureScheduled = true;
     const TimePoint now = main_.now();
     const TimePoint due = docked.lastCapture + options_.captureInterval;
-    const Duration delay = docked.lastCapture == TimePoint{} || due <= now ? Duration::zero() : due - now;
+    const Duration delay =
+        docked.lastCapture == TimePoint{} || due <= now ? Duration::zero() : due - now;
     std::weak_ptr<const bool> alive = alive_;
-    main_.postAfter(delay, [this, alive, window = docked.icon.window, sequence = docked.icon.sequence] {
-        if (alive.expired()) return;
-        auto found = docked_.find(window);
-        if (found == docked_.end() || found->second.icon.sequence != sequence) return;
-        capture(window);
-        // Events that came in with the picture wait in the connection, not on its socket.
-        dispatch();
-    });
+    main_.postAfter(delay,
+                    [this, alive, window = docked.icon.window, sequence = docked.icon.sequence] {
+                        if (alive.expired()) return;
+                        auto found = docked_.find(window);
+                        if (found == docked_.end() || found->second.icon.sequence != sequence)
+                            return;
+                        capture(window);
+                        // Events that came in with the picture wait in the connection, not on its
+                        // socket.
+                        dispatch();
+                    });
 }
 
 void SystemTray::capture(WindowId window) {
@@ -487,28 +511,31 @@ void SystemTray::capture(WindowId window) {
     // What was damaged is read now; what changes after brings the next notice.
     if (docked.damage != 0) xcb_damage_subtract(connection_, docked.damage, XCB_NONE, XCB_NONE);
     if (!docked.icon.shown) return;
-    auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    auto geometry =
+        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
     if (!geometry) return;
     const int width = std::min<int>(geometry->width, options_.iconSize);
     const int height = std::min<int>(geometry->height, options_.iconSize);
     auto image = owned(xcb_get_image_reply(
         connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0U),
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0U),
         nullptr));
     if (!image) return;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
     std::uint8_t bitsPerPixel = 0;
     std::uint8_t scanlinePad = 0;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
         if (formats.data->depth == image->depth) {
             bitsPerPixel = formats.data->bits_per_pixel;
             scanlinePad = formats.data->scanline_pad;
         }
     }
     auto pixels = WindowProperty::pixels(
-        std::span<const std::uint8_t>(xcb_get_image_data(image.get()),
-                                      static_cast<std::size_t>(std::max(0, xcb_get_image_data_length(image.get())))),
+        std::span<const std::uint8_t>(
+            xcb_get_image_data(image.get()),
+            static_cast<std::size_t>(std::max(0, xcb_get_image_data_length(image.get())))),
         width, height, image->depth, bitsPerPixel, scanlinePad,
         setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
     if (!pixels) return;
@@ -522,7 +549,8 @@ std::vector<const SystemTray::Icon*> SystemTray::icons() const {
     for (const auto& [window, docked] : docked_) {
         if (docked.icon.shown) result.push_back(&docked.icon);
     }
-    std::sort(result.begin(), result.end(), [](const Icon* a, const Icon* b) { return a->sequence < b->sequence; });
+    std::sort(result.begin(), result.end(),
+              [](const Icon* a, const Icon* b) { return a->sequence < b->sequence; });
     return result;
 }
 
@@ -550,7 +578,8 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
     auto found = docked_.find(window);
     if (found == docked_.end()) return false;
     const Docked& docked = found->second;
-    auto pointer = owned(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
+    auto pointer = owned(xcb_query_pointer_reply(
+        connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
     if (!pointer) return false;
     const std::int32_t half = options_.iconSize / 2;
     const std::int32_t x = pointer->root_x;
@@ -558,14 +587,17 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
     if (xtest_) {
         // The server delivers the click to the window under the pointer, as toolkits that read
         // input through XInput 2 (GTK 3) want it: the container goes there, on top, first.
-        const std::uint32_t place[] = {static_cast<std::uint32_t>(x - half), static_cast<std::uint32_t>(y - half),
-                                       XCB_STACK_MODE_ABOVE};
-        xcb_configure_window(connection_, docked.container,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE, place);
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(x - half),
+                                       static_cast<std::uint32_t>(y - half), XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(
+            connection_, docked.container,
+            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE, place);
         xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen_->root,
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME,
+                            XCB_WINDOW_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME,
+                            XCB_WINDOW_NONE, 0, 0, 0);
         xcb_flush(connection_);
         dispatchLater();
         std::weak_ptr<const bool> alive = alive_;
@@ -573,9 +605,10 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
             if (alive.expired()) return;
             auto again = docked_.find(window);
             if (again == docked_.end() || again->second.icon.sequence != sequence) return;
-            const std::uint32_t away[] = {static_cast<std::uint32_t>(offScreen), static_cast<std::uint32_t>(offScreen)};
-            xcb_configure_window(connection_, again->second.container, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                                 away);
+            const std::uint32_t away[] = {static_cast<std::uint32_t>(offScreen),
+                                          static_cast<std::uint32_t>(offScreen)};
+            xcb_configure_window(connection_, again->second.container,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, away);
             xcb_flush(connection_);
         });
         return true;
@@ -594,10 +627,13 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
         event.event_x = static_cast<std::int16_t>(half);
         event.event_y = static_cast<std::int16_t>(half);
         event.same_screen = 1;
-        event.state = type == XCB_BUTTON_RELEASE ? static_cast<std::uint16_t>(XCB_BUTTON_MASK_1 << (button - 1)) : 0;
-        xcb_send_event(connection_, 0, window,
-                       type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
-                       reinterpret_cast<const char*>(&event));
+        event.state = type == XCB_BUTTON_RELEASE
+                          ? static_cast<std::uint16_t>(XCB_BUTTON_MASK_1 << (button - 1))
+                          : 0;
+        xcb_send_event(
+            connection_, 0, window,
+            type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
+            reinterpret_cast<const char*>(&event));
     }
     xcb_flush(connection_);
     dispatchLater();

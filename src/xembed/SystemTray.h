@@ -63,7 +63,8 @@ public:
     };
 
     // Connects to `display` (null: $DISPLAY). Null when no X server answers.
-    static std::unique_ptr<SystemTray> connect(const char* display, Scheduler& main, Options options);
+    static std::unique_ptr<SystemTray> connect(const char* display, Scheduler& main,
+                                               Options options);
     static std::unique_ptr<SystemTray> connect(const char* display, Scheduler& main) {
         return connect(display, main, Options{});
     }

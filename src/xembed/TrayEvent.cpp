@@ -64,9 +64,12 @@ TrayEvent decodeEvent(std::span<const std::uint8_t> bytes, const EventCodes& cod
         case XCB_PROPERTY_NOTIFY: {
             const auto event = as<xcb_property_notify_event_t>(bytes);
             if (codes.xembedInfo != 0 && event.atom == codes.xembedInfo)
-                return TrayEvents::PropertyChanged{event.window, TrayEvents::PropertyChanged::Which::xembedInfo};
-            if (event.atom == XCB_ATOM_WM_NAME || (codes.netWmName != 0 && event.atom == codes.netWmName))
-                return TrayEvents::PropertyChanged{event.window, TrayEvents::PropertyChanged::Which::name};
+                return TrayEvents::PropertyChanged{event.window,
+                                                   TrayEvents::PropertyChanged::Which::xembedInfo};
+            if (event.atom == XCB_ATOM_WM_NAME ||
+                (codes.netWmName != 0 && event.atom == codes.netWmName))
+                return TrayEvents::PropertyChanged{event.window,
+                                                   TrayEvents::PropertyChanged::Which::name};
             return TrayEvents::Ignored{};
         }
         default:

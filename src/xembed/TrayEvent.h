@@ -11,10 +11,10 @@ using WindowId = std::uint32_t;
 // What decoding needs to know of the server's numbering: the atoms it interned for us and
 // where the Damage extension's events start.
 struct EventCodes {
-    std::uint32_t trayOpcode = 0;    // _NET_SYSTEM_TRAY_OPCODE
-    std::uint32_t traySelection = 0; // _NET_SYSTEM_TRAY_S<screen>
-    std::uint32_t xembedInfo = 0;    // _XEMBED_INFO
-    std::uint32_t netWmName = 0;     // _NET_WM_NAME
+    std::uint32_t trayOpcode = 0;     // _NET_SYSTEM_TRAY_OPCODE
+    std::uint32_t traySelection = 0;  // _NET_SYSTEM_TRAY_S<screen>
+    std::uint32_t xembedInfo = 0;     // _XEMBED_INFO
+    std::uint32_t netWmName = 0;      // _NET_WM_NAME
     // Zero when the server has no Damage.
     std::uint8_t damageFirstEvent = 0;
 };
@@ -66,10 +66,10 @@ struct Damaged {
 };
 }  // namespace TrayEvents
 
-using TrayEvent = std::variant<TrayEvents::Ignored, TrayEvents::DockRequest, TrayEvents::SelectionLost,
-                               TrayEvents::Destroyed, TrayEvents::Reparented,
-                               TrayEvents::MapRequest, TrayEvents::ConfigureRequest,
-                               TrayEvents::PropertyChanged, TrayEvents::Damaged>;
+using TrayEvent =
+    std::variant<TrayEvents::Ignored, TrayEvents::DockRequest, TrayEvents::SelectionLost,
+                 TrayEvents::Destroyed, TrayEvents::Reparented, TrayEvents::MapRequest,
+                 TrayEvents::ConfigureRequest, TrayEvents::PropertyChanged, TrayEvents::Damaged>;
 
 // Decodes one event as the X connection hands it over (32 bytes; anything shorter, and
 // every event not listed above, is Ignored). Any client can send us any event, so nothing

@@ -56,8 +56,8 @@ std::uint32_t unpremultiplied(std::uint32_t argb) {
     const auto channel = [alpha](std::uint32_t value) {
         return std::min<std::uint32_t>(0xFF, (value * 0xFF + alpha / 2) / alpha);
     };
-    return (alpha << 24) | (channel((argb >> 16) & 0xFF) << 16) | (channel((argb >> 8) & 0xFF) << 8) |
-           channel(argb & 0xFF);
+    return (alpha << 24) | (channel((argb >> 16) & 0xFF) << 16) |
+           (channel((argb >> 8) & 0xFF) << 8) | channel(argb & 0xFF);
 }
 
 }  // namespace
@@ -116,10 +116,12 @@ std::string text(std::span<const std::uint8_t> value, bool latin1) {
 std::optional<ImagePixels> pixels(std::span<const std::uint8_t> data, int width, int height,
                                   std::uint8_t depth, std::uint8_t bitsPerPixel,
                                   std::uint8_t scanlinePad, bool lsbFirst) {
-    if (width <= 0 || height <= 0 || bitsPerPixel != 32 || (depth != 24 && depth != 32)) return std::nullopt;
+    if (width <= 0 || height <= 0 || bitsPerPixel != 32 || (depth != 24 && depth != 32))
+        return std::nullopt;
     if (scanlinePad == 0 || scanlinePad % 8 != 0) return std::nullopt;
     const std::size_t padBytes = scanlinePad / 8;
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 4 + padBytes - 1) / padBytes * padBytes;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(width) * 4 + padBytes - 1) / padBytes * padBytes;
     if (data.size() / rowBytes < static_cast<std::size_t>(height)) return std::nullopt;
     ImagePixels result;
     result.width = width;
@@ -130,8 +132,10 @@ std::optional<ImagePixels> pixels(std::span<const std::uint8_t> data, int width,
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
             const std::uint32_t value =
-                lsbFirst ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
-                         : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+                lsbFirst ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
+                               (std::uint32_t{p[1]} << 8) | p[0]
+                         : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                               (std::uint32_t{p[2]} << 8) | p[3];
             result.argb[static_cast<std::size_t>(y) * width + x] =
                 depth == 32 ? unpremultiplied(value) : (0xFF000000U | (value & 0x00FFFFFFU));
         }

@@ -25,11 +25,14 @@ public:
     const std::shared_ptr<const ImagePixels> picture;
 };
 
-const IconHandle* handleOf(const MenuBarItem& item) { return dynamic_cast<const IconHandle*>(item.handle.get()); }
+const IconHandle* handleOf(const MenuBarItem& item) {
+    return dynamic_cast<const IconHandle*>(item.handle.get());
+}
 
 }  // namespace
 
-XEmbedMenuBar::XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming, std::optional<int> ownPid)
+XEmbedMenuBar::XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming,
+                             std::optional<int> ownPid)
     : tray_(tray), main_(main), naming_(std::move(naming)), ownPid_(ownPid) {
     tray_.setChangeHandler([this] {
         if (changeHandler_) changeHandler_();
@@ -64,9 +67,11 @@ std::vector<MenuBarItem> XEmbedMenuBar::items() {
         const std::string fallbackKey = !instance.empty() ? instance : className;
         const std::string fallbackName = !className.empty() ? className : instance;
         MenuBarItem item;
-        item.record.application = owner && !owner->application.empty() ? owner->application : fallbackName;
+        item.record.application =
+            owner && !owner->application.empty() ? owner->application : fallbackName;
         item.record.title = !icon->name.empty() ? icon->name : item.record.application;
-        item.record.id = identity.next(owner && !owner->key.empty() ? owner->key : fallbackKey, itemID);
+        item.record.id =
+            identity.next(owner && !owner->key.empty() ? owner->key : fallbackKey, itemID);
         item.hidingUnavailable = std::string(XEmbedMessages::hidingUnavailable);
         if (icon->picture) {
             Image image;
@@ -105,9 +110,13 @@ bool XEmbedMenuBar::isAlive(const MenuBarItem& item) const {
 
 // A left click is the icon's main action; its menu, where it has one, is on the right
 // button, which the row's chevron sends.
-void XEmbedMenuBar::open(const MenuBarItem& item, OpenCompletion done) { click(item, 1, std::move(done)); }
+void XEmbedMenuBar::open(const MenuBarItem& item, OpenCompletion done) {
+    click(item, 1, std::move(done));
+}
 
-void XEmbedMenuBar::openMenu(const MenuBarItem& item, OpenCompletion done) { click(item, 3, std::move(done)); }
+void XEmbedMenuBar::openMenu(const MenuBarItem& item, OpenCompletion done) {
+    click(item, 3, std::move(done));
+}
 
 void XEmbedMenuBar::click(const MenuBarItem& item, std::uint8_t button, OpenCompletion done) {
     const IconHandle* handle = handleOf(item);

@@ -39,7 +39,8 @@ public:
 
     // `tray` and `main` must outlive this object. Icons of process `ownPid` (Velomar's own,
     // should its status item ever land in this tray) are not listed.
-    XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming, std::optional<int> ownPid = std::nullopt);
+    XEmbedMenuBar(SystemTray& tray, Scheduler& main, OwnerNaming naming,
+                  std::optional<int> ownPid = std::nullopt);
     ~XEmbedMenuBar() override;
 
     bool trusted() override { return true; }
@@ -53,7 +54,9 @@ public:
     Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool hide,
                                                StatusItemRef protecting) override;
     std::optional<std::string> hidingUnavailableReason() const override;
-    void setChangeHandler(std::function<void()> handler) override { changeHandler_ = std::move(handler); }
+    void setChangeHandler(std::function<void()> handler) override {
+        changeHandler_ = std::move(handler);
+    }
 
     // The icons listed now, as items.
     std::vector<MenuBarItem> items();

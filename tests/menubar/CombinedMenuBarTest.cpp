@@ -25,7 +25,8 @@ public:
         const std::string id;
     };
 
-    FakePart(Scheduler& main, std::optional<std::string> hidingReason) : main_(main), hidingReason_(hidingReason) {}
+    FakePart(Scheduler& main, std::optional<std::string> hidingReason)
+        : main_(main), hidingReason_(hidingReason) {}
 
     void list(const std::vector<std::string>& ids) {
         items_.clear();
@@ -47,7 +48,8 @@ public:
             Scan scan{items_, {}};
             for (MenuBarItem& item : known) {
                 // Every known item handed to a part must be one of its own, as it made it.
-                EXPECT_NE(dynamic_cast<const Handle*>(item.handle.get()), nullptr) << item.record.id;
+                EXPECT_NE(dynamic_cast<const Handle*>(item.handle.get()), nullptr)
+                    << item.record.id;
                 item.record.title = "read again";
                 scan.known.push_back(std::move(item));
             }
@@ -67,7 +69,8 @@ public:
         menusOpened.push_back(item.record.id);
         done(std::nullopt);
     }
-    Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool, StatusItemRef) override {
+    Task<std::optional<std::string>> setHidden(const MenuBarItem& item, bool,
+                                               StatusItemRef) override {
         hidden.push_back(item.record.id);
         co_return hidingReason_;
     }

@@ -15,7 +15,10 @@
 namespace velomar::xembed {
 namespace {
 
-constexpr EventCodes codes{.trayOpcode = 300, .traySelection = 301, .xembedInfo = 302, .netWmName = 303,
+constexpr EventCodes codes{.trayOpcode = 300,
+                           .traySelection = 301,
+                           .xembedInfo = 302,
+                           .netWmName = 303,
                            .damageFirstEvent = 91};
 
 template <typename Event>
@@ -25,8 +28,9 @@ std::array<std::uint8_t, 32> bytesOf(const Event& event) {
     return bytes;
 }
 
-std::array<std::uint8_t, 32> trayMessage(std::uint32_t type, std::uint8_t format, std::uint32_t opcode,
-                                         std::uint32_t window, bool sent = false) {
+std::array<std::uint8_t, 32> trayMessage(std::uint32_t type, std::uint8_t format,
+                                         std::uint32_t opcode, std::uint32_t window,
+                                         bool sent = false) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE | (sent ? 0x80 : 0);
     message.format = format;
@@ -66,8 +70,10 @@ TEST(XEmbedDecodeTest, EventsTheManagerActsOnAndEverythingElseIgnored) {
         TrayEvent expected;
     };
     const std::vector<Case> cases = {
-        {"dock request", trayMessage(300, 32, Protocol::requestDock, 0x400001), DockRequest{0x400001}},
-        {"dock request sent by a client", trayMessage(300, 32, Protocol::requestDock, 9, true), DockRequest{9}},
+        {"dock request", trayMessage(300, 32, Protocol::requestDock, 0x400001),
+         DockRequest{0x400001}},
+        {"dock request sent by a client", trayMessage(300, 32, Protocol::requestDock, 9, true),
+         DockRequest{9}},
         {"dock request for no window", trayMessage(300, 32, Protocol::requestDock, 0), Ignored{}},
         {"balloon begins", trayMessage(300, 32, Protocol::beginMessage, 9), Ignored{}},
         {"balloon cancelled", trayMessage(300, 32, Protocol::cancelMessage, 9), Ignored{}},
@@ -77,16 +83,20 @@ TEST(XEmbedDecodeTest, EventsTheManagerActsOnAndEverythingElseIgnored) {
         {"another selection cleared", bytesOf(clipboard), Ignored{}},
         {"damage", bytesOf(damage), Damaged{44, 45}},
         {"reparented", bytesOf(reparent), Reparented{5, 6}},
-        {"_XEMBED_INFO changed", propertyNotify(3, 302), PropertyChanged{3, PropertyChanged::Which::xembedInfo}},
-        {"_NET_WM_NAME changed", propertyNotify(3, 303), PropertyChanged{3, PropertyChanged::Which::name}},
-        {"WM_NAME changed", propertyNotify(3, XCB_ATOM_WM_NAME), PropertyChanged{3, PropertyChanged::Which::name}},
+        {"_XEMBED_INFO changed", propertyNotify(3, 302),
+         PropertyChanged{3, PropertyChanged::Which::xembedInfo}},
+        {"_NET_WM_NAME changed", propertyNotify(3, 303),
+         PropertyChanged{3, PropertyChanged::Which::name}},
+        {"WM_NAME changed", propertyNotify(3, XCB_ATOM_WM_NAME),
+         PropertyChanged{3, PropertyChanged::Which::name}},
         {"another property", propertyNotify(3, 999), Ignored{}},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeEvent(c.bytes, codes), c.expected) << c.what;
 
     // Without Damage, or with nothing interned, nothing decodes as one of those.
     EXPECT_EQ(decodeEvent(bytesOf(damage), EventCodes{}), TrayEvent{Ignored{}});
-    EXPECT_EQ(decodeEvent(trayMessage(0, 32, Protocol::requestDock, 9), EventCodes{}), TrayEvent{Ignored{}});
+    EXPECT_EQ(decodeEvent(trayMessage(0, 32, Protocol::requestDock, 9), EventCodes{}),
+              TrayEvent{Ignored{}});
     // A short buffer is never read past its end.
     const auto dock = trayMessage(300, 32, Protocol::requestDock, 9);
     EXPECT_EQ(decodeEvent(std::span(dock).first(31), codes), TrayEvent{Ignored{}});
@@ -132,18 +142,30 @@ TEST(XEmbedDecodeTest, PropertiesOfADockedWindow) {
     };
     const std::vector<TextCase> texts = {
         {"Saat", false, "Saat"},
-        {"\xC3\x87" "ay", false, "\xC3\x87" "ay"},
-        {"a\xFF" "b\xC3", false, "ab"},            // invalid and cut sequences dropped
-        {"\xED\xA0\x80x", false, "x"},             // a surrogate is not UTF-8
-        {"\xC0\x80y", false, "y"},                 // nor an overlong NUL
-        {std::string("ab\0cd", 5), false, "ab"},   // up to the first NUL
-        {"\xC7" "ay", true, "\xC3\x87" "ay"},      // Latin-1 turned into UTF-8
+        {"\xC3\x87"
+         "ay",
+         false,
+         "\xC3\x87"
+         "ay"},
+        {"a\xFF"
+         "b\xC3",
+         false, "ab"},                            // invalid and cut sequences dropped
+        {"\xED\xA0\x80x", false, "x"},            // a surrogate is not UTF-8
+        {"\xC0\x80y", false, "y"},                // nor an overlong NUL
+        {std::string("ab\0cd", 5), false, "ab"},  // up to the first NUL
+        {"\xC7"
+         "ay",
+         true,
+         "\xC3\x87"
+         "ay"},  // Latin-1 turned into UTF-8
         {std::string(1000, 'x'), false, std::string(WindowProperty::maxTextBytes, 'x')},
         // Cut at a character's start, never inside one.
         {std::string(1000, '\xE9'), true, repeated("\xC3\xA9", WindowProperty::maxTextBytes / 2)},
-        {"x" + repeated("\xC3\xA9", 500), false, "x" + repeated("\xC3\xA9", (WindowProperty::maxTextBytes - 1) / 2)},
+        {"x" + repeated("\xC3\xA9", 500), false,
+         "x" + repeated("\xC3\xA9", (WindowProperty::maxTextBytes - 1) / 2)},
     };
-    for (const TextCase& c : texts) EXPECT_EQ(WindowProperty::text(bytes(c.raw), c.latin1), c.expected) << c.raw;
+    for (const TextCase& c : texts)
+        EXPECT_EQ(WindowProperty::text(bytes(c.raw), c.latin1), c.expected) << c.raw;
 }
 
 TEST(XEmbedDecodeTest, PicturesOfBothDepthsAndMalformedOnesRefused) {
@@ -152,16 +174,18 @@ TEST(XEmbedDecodeTest, PicturesOfBothDepthsAndMalformedOnesRefused) {
     const auto opaque = WindowProperty::pixels(argb, 2, 1, 32, 32, 32, true);
     ASSERT_TRUE(opaque);
     EXPECT_EQ(opaque->argb, (std::vector<std::uint32_t>{0x80800000, 0x00000000}));
-    const auto rgb = WindowProperty::pixels(words({0x00112233, 0xFF445566}), 2, 1, 24, 32, 32, true);
+    const auto rgb =
+        WindowProperty::pixels(words({0x00112233, 0xFF445566}), 2, 1, 24, 32, 32, true);
     ASSERT_TRUE(rgb);
     EXPECT_EQ(rgb->argb, (std::vector<std::uint32_t>{0xFF112233, 0xFF445566}));
     // The other byte order.
-    const auto msb = WindowProperty::pixels(std::vector<std::uint8_t>{0xFF, 0x11, 0x22, 0x33}, 1, 1, 32, 32, 32,
-                                            false);
+    const auto msb = WindowProperty::pixels(std::vector<std::uint8_t>{0xFF, 0x11, 0x22, 0x33}, 1, 1,
+                                            32, 32, 32, false);
     ASSERT_TRUE(msb);
     EXPECT_EQ(msb->argb.front(), 0xFF112233U);
 
-    EXPECT_FALSE(WindowProperty::pixels(argb, 2, 2, 32, 32, 32, true)) << "shorter than the picture";
+    EXPECT_FALSE(WindowProperty::pixels(argb, 2, 2, 32, 32, 32, true))
+        << "shorter than the picture";
     EXPECT_FALSE(WindowProperty::pixels(argb, 2, 1, 16, 16, 32, true)) << "16-bit colour";
     EXPECT_FALSE(WindowProperty::pixels(argb, 0, 1, 32, 32, 32, true));
     EXPECT_FALSE(WindowProperty::pixels(argb, 2, 1, 32, 32, 0, true));

@@ -14,8 +14,8 @@
 
 #include <csignal>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,10 +49,12 @@ protected:
         tray_ = SystemTray::connect(session_.displayName().c_str(), scheduler_);
         ASSERT_TRUE(tray_);
         events_ = std::make_unique<QSocketNotifier>(tray_->fileDescriptor(), QSocketNotifier::Read);
-        QObject::connect(events_.get(), &QSocketNotifier::activated, events_.get(), [this] { tray_->dispatch(); });
+        QObject::connect(events_.get(), &QSocketNotifier::activated, events_.get(),
+                         [this] { tray_->dispatch(); });
         menuBar_ = std::make_unique<XEmbedMenuBar>(
             *tray_, scheduler_,
-            iconOwnerNaming({session_.root() / "home" / ".local" / "share" / "applications", "/usr/share/applications"}));
+            iconOwnerNaming({session_.root() / "home" / ".local" / "share" / "applications",
+                             "/usr/share/applications"}));
         ASSERT_TRUE(tray_->manage());
     }
     void stopTray() {
@@ -71,29 +73,35 @@ protected:
         waitUntil([&] { return rows.has_value(); });
         return rows.value_or(std::vector<MenuBarItem>{});
     }
-    std::optional<MenuBarItem> waitForRow(const std::function<bool(const MenuBarItem&)>& match,
-                                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    std::optional<MenuBarItem> waitForRow(
+        const std::function<bool(const MenuBarItem&)>& match,
+        std::chrono::milliseconds limit = std::chrono::seconds(15)) {
         std::optional<MenuBarItem> found;
-        waitUntil([&] {
-            for (MenuBarItem& row : scan()) {
-                if (match(row)) {
-                    found = std::move(row);
-                    return true;
+        waitUntil(
+            [&] {
+                for (MenuBarItem& row : scan()) {
+                    if (match(row)) {
+                        found = std::move(row);
+                        return true;
+                    }
                 }
-            }
-            return false;
-        }, limit);
+                return false;
+            },
+            limit);
         return found;
     }
-    std::optional<MenuBarItem> waitForApplication(const std::string& application,
-                                                  std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-        return waitForRow([&](const MenuBarItem& row) { return row.record.application == application; }, limit);
+    std::optional<MenuBarItem> waitForApplication(
+        const std::string& application,
+        std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+        return waitForRow(
+            [&](const MenuBarItem& row) { return row.record.application == application; }, limit);
     }
     bool noRowOf(const std::string& application) {
         return waitUntil([&] {
             const auto rows = scan();
-            return std::none_of(rows.begin(), rows.end(),
-                                [&](const MenuBarItem& row) { return row.record.application == application; });
+            return std::none_of(rows.begin(), rows.end(), [&](const MenuBarItem& row) {
+                return row.record.application == application;
+            });
         });
     }
     std::vector<WindowId> iconWindows() const {
@@ -106,7 +114,8 @@ protected:
     static std::uint32_t centreOf(const MenuBarItem& row) {
         if (!row.icon || !row.icon->pixels || row.icon->pixels->argb.empty()) return 0;
         const ImagePixels& pixels = *row.icon->pixels;
-        return pixels.argb[static_cast<std::size_t>(pixels.height / 2) * pixels.width + pixels.width / 2];
+        return pixels
+            .argb[static_cast<std::size_t>(pixels.height / 2) * pixels.width + pixels.width / 2];
     }
 
     bool open(const MenuBarItem& row, bool menu = false) {
@@ -128,12 +137,15 @@ protected:
     std::unique_ptr<XEmbedMenuBar> menuBar_;
 };
 
-TEST_F(RealClientsTest, GtkStatusIconListedWithItsNameTitleAndPictureFollowedAndClickedUntilItQuits) {
+TEST_F(RealClientsTest,
+       GtkStatusIconListedWithItsNameTitleAndPictureFollowedAndClickedUntilItQuits) {
     startTray();
-    ChildProcess& program = start("status-icon", {"/usr/bin/python3", statusIconClient, "CC3366", "Renkli simge"});
+    ChildProcess& program =
+        start("status-icon", {"/usr/bin/python3", statusIconClient, "CC3366", "Renkli simge"});
 
     // Named after the script its interpreter runs, titled as the icon is, its own picture.
-    auto row = waitForRow([](const MenuBarItem& row) { return row.record.title == "Renkli simge"; });
+    auto row =
+        waitForRow([](const MenuBarItem& row) { return row.record.title == "Renkli simge"; });
     ASSERT_TRUE(row) << program.output();
     EXPECT_EQ(row->record.application, "status_icon.py");
     EXPECT_EQ(row->record.id, "status_icon.py|xembed|0");
@@ -145,7 +157,8 @@ TEST_F(RealClientsTest, GtkStatusIconListedWithItsNameTitleAndPictureFollowedAnd
     program.write("colour 33AA55\n");
     EXPECT_TRUE(waitForRow([](const MenuBarItem& row) { return centreOf(row) == 0xFF33AA55U; }));
     program.write("title Yeni başlık\n");
-    EXPECT_TRUE(waitForRow([](const MenuBarItem& row) { return row.record.title == "Yeni başlık"; }));
+    EXPECT_TRUE(
+        waitForRow([](const MenuBarItem& row) { return row.record.title == "Yeni başlık"; }));
 
     // Opening is the icon's main action, a left click.
     row = waitForRow([](const MenuBarItem& row) { return row.record.title == "Yeni başlık"; });
@@ -189,20 +202,22 @@ TEST_F(RealClientsTest, IconsDockAgainAfterARestartAndLeaveForAnotherManager) {
 
 TEST_F(RealClientsTest, YadNotificationListedAndItsCommandRunOnOpen) {
     startTray();
-    ChildProcess& yad = start("yad", {"yad", "--notification", "--image=dialog-information", "--text=Yad ipucu",
-                                      "--command=echo yad-tıklandı"});
+    ChildProcess& yad = start("yad", {"yad", "--notification", "--image=dialog-information",
+                                      "--text=Yad ipucu", "--command=echo yad-tıklandı"});
     // Its own picture, not an empty square.
     auto row = waitForRow([](const MenuBarItem& row) {
         if (row.record.application != "yad" || !row.icon || !row.icon->pixels) return false;
         const auto& argb = row.icon->pixels->argb;
-        return std::any_of(argb.begin(), argb.end(), [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
+        return std::any_of(argb.begin(), argb.end(),
+                           [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
     });
     ASSERT_TRUE(row) << yad.output();
     EXPECT_EQ(row->record.id, "yad|xembed|0");
     EXPECT_FALSE(row->record.title.empty());
 
     ASSERT_TRUE(open(*row));
-    EXPECT_TRUE(waitUntil([&] { return yad.output().find("yad-tıklandı") != std::string::npos; })) << yad.output();
+    EXPECT_TRUE(waitUntil([&] { return yad.output().find("yad-tıklandı") != std::string::npos; }))
+        << yad.output();
 
     yad.stop();
     EXPECT_TRUE(noRowOf("yad"));
@@ -215,7 +230,8 @@ TEST_F(RealClientsTest, KeePassXCStartedBeforeVelomarOnASessionWithoutATrayIsLis
         << "[GUI]\nShowTrayIcon=true\nMinimizeToTray=true\n";
     ChildProcess& keepassxc = start("keepassxc", {"keepassxc"});
     const auto pid = static_cast<std::uint32_t>(keepassxc.pid());
-    ASSERT_TRUE(waitUntil([&] { return client_->shownWindowsOf(pid) > 0; }, std::chrono::seconds(40)))
+    ASSERT_TRUE(
+        waitUntil([&] { return client_->shownWindowsOf(pid) > 0; }, std::chrono::seconds(40)))
         << keepassxc.output();
 
     startTray();
@@ -227,7 +243,8 @@ TEST_F(RealClientsTest, KeePassXCStartedBeforeVelomarOnASessionWithoutATrayIsLis
     // Its main action toggles its window.
     const int before = client_->shownWindowsOf(pid);
     ASSERT_TRUE(open(*row));
-    EXPECT_TRUE(waitUntil([&] { return client_->shownWindowsOf(pid) != before; })) << keepassxc.output();
+    EXPECT_TRUE(waitUntil([&] { return client_->shownWindowsOf(pid) != before; }))
+        << keepassxc.output();
 }
 
 // The `velomar` program on a session whose X display has no tray: it becomes the tray, lists
@@ -236,8 +253,9 @@ TEST_F(RealClientsTest, TheProgramServesTheDisplaysTrayAndHandsItsIconsBackWhenT
     ChildProcess& program = start("status-icon", {"/usr/bin/python3", statusIconClient});
     ASSERT_TRUE(waitUntil([&] { return program.output().find("ready") != std::string::npos; }));
     ChildProcess& velomar = start("velomar", {VELOMAR_EXECUTABLE, "--show"});
-    ASSERT_TRUE(waitUntil([&] { return program.output().find("embedded True") != std::string::npos; }))
-        << velomar.output();
+    ASSERT_TRUE(waitUntil([&] {
+        return program.output().find("embedded True") != std::string::npos;
+    })) << velomar.output();
     // And a window of ours, which does nothing of its own when the tray goes.
     const xcb_window_t icon = client_->createIcon({});
     client_->requestDock(icon);
@@ -248,7 +266,8 @@ TEST_F(RealClientsTest, TheProgramServesTheDisplaysTrayAndHandsItsIconsBackWhenT
         session_.root() / "home/.local/share/app.velomar.Velomar/Velomar-permission.json";
     EXPECT_TRUE(waitUntil([&] {
         std::ifstream in(report);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
         return text.find("\"discoveredItemCount\": 2") != std::string::npos ||
                text.find("\"discoveredItemCount\":2") != std::string::npos;
     })) << velomar.output();
@@ -260,8 +279,9 @@ TEST_F(RealClientsTest, TheProgramServesTheDisplaysTrayAndHandsItsIconsBackWhenT
     EXPECT_FALSE(client_->isMapped(icon));
     EXPECT_EQ(client_->trayOwner(), static_cast<xcb_window_t>(XCB_WINDOW_NONE));
     // The program heard that its icon has no tray now.
-    EXPECT_TRUE(waitUntil([&] { return program.output().find("embedded False") != std::string::npos; }))
-        << program.output();
+    EXPECT_TRUE(waitUntil([&] {
+        return program.output().find("embedded False") != std::string::npos;
+    })) << program.output();
 }
 
 }  // namespace

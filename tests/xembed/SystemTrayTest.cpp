@@ -37,7 +37,8 @@ protected:
         tray_ = SystemTray::connect(session_.displayName().c_str(), scheduler_, options);
         if (!tray_) throw std::runtime_error("the tray could not connect");
         events_ = std::make_unique<QSocketNotifier>(tray_->fileDescriptor(), QSocketNotifier::Read);
-        QObject::connect(events_.get(), &QSocketNotifier::activated, events_.get(), [this] { tray_->dispatch(); });
+        QObject::connect(events_.get(), &QSocketNotifier::activated, events_.get(),
+                         [this] { tray_->dispatch(); });
         tray_->setChangeHandler([this] { ++changes_; });
         tray_->manage();
         return *tray_;
@@ -94,7 +95,8 @@ TEST_F(SystemTrayTest, DockedIconListedWithItsPropertiesAndPictureUntilItsWindow
 
     // A new picture reaches the list.
     client_->paint(window, 0x00AA00);
-    EXPECT_TRUE(waitUntil([&] { return tray.find(window) && colourOf(*tray.find(window)) == 0xFF00AA00U; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return tray.find(window) && colourOf(*tray.find(window)) == 0xFF00AA00U; }));
 
     // Its _XEMBED_INFO hides and shows it.
     client_->setMapped(window, false);
@@ -180,7 +182,8 @@ TEST_F(SystemTrayTest, BadClientsLeaveItBoundedAndResponsive) {
     // A picture that changes as fast as the client can paint: the last one is read.
     for (int i = 0; i < 500; ++i) client_->paint(huge, i % 2 == 0 ? 0xFF0000 : 0x0000FF);
     client_->paint(huge, 0x00FF00);
-    EXPECT_TRUE(waitUntil([&] { return tray.find(huge) && colourOf(*tray.find(huge)) == 0xFF00FF00U; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return tray.find(huge) && colourOf(*tray.find(huge)) == 0xFF00FF00U; }));
     EXPECT_LE(tray.icons().size(), options.maxIcons);
     EXPECT_EQ(tray.find(client_->root()), nullptr);
     EXPECT_EQ(tray.find(client_->trayOwner()), nullptr);
