@@ -45,7 +45,9 @@ std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
     x11.events =
         std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
-                     [tray = x11.tray.get()] { tray->dispatch(); });
+                     [tray = x11.tray.get(), events = x11.events.get()] {
+                         if (!tray->dispatch()) events->setEnabled(false);
+                     });
     return x11;
 }
 

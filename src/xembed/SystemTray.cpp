@@ -231,10 +231,20 @@ xcb_generic_event_t* SystemTray::nextEvent() {
     return xcb_poll_for_event(connection_);
 }
 
-void SystemTray::dispatch() {
+bool SystemTray::dispatch() {
+    if (lost_) return false;
     for (int handled = 0; handled < options_.eventsPerTurn; ++handled) {
         xcb_generic_event_t* event = nextEvent();
-        if (event == nullptr) return;
+        if (event == nullptr) {
+            if (xcb_connection_has_error(connection_) == 0) return true;
+            lost_ = true;
+            window_ = XCB_WINDOW_NONE;
+            if (!docked_.empty()) {
+                docked_.clear();
+                notifyChange();
+            }
+            return false;
+        }
         const TrayEvent decoded = decodeEvent(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(event), 32),
             codes_);
@@ -243,6 +253,7 @@ void SystemTray::dispatch() {
     }
     // More is waiting: the event loop gets its turn first.
     dispatchLater();
+    return true;
 }
 
 void SystemTray::dispatchLater() {

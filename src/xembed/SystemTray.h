@@ -76,7 +76,9 @@ public:
     // The connection's socket: call dispatch() whenever it is readable.
     int fileDescriptor() const;
     // Handles what the server sent, up to eventsPerTurn events (the rest in a later turn).
-    void dispatch();
+    // False once the connection is lost (the X server ended): its socket stays readable for
+    // good then, so whoever watches it stops; every icon is gone with the server.
+    bool dispatch();
 
     // Takes the selection when nobody holds it; true when this tray manages the screen now.
     bool manage();
@@ -151,6 +153,7 @@ private:
     std::deque<xcb_generic_event_t*> setAside_;
     std::function<void()> changed_;
     bool notifyPosted_ = false;
+    bool lost_ = false;
     bool dispatchPosted_ = false;
     TimePoint lastNotify_{};
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -193,5 +193,15 @@ TEST_F(SystemTrayTest, BadClientsLeaveItBoundedAndResponsive) {
     EXPECT_TRUE(waitUntil([&] { return !tray.managing() && tray.icons().empty(); }));
 }
 
+TEST_F(SystemTrayTest, AServerThatGoesTakesItsIconsAndLeavesNothingToWatch) {
+    SystemTray& tray = startTray();
+    dock();
+    session_.stopDisplay();
+    // Its socket would wake the event loop for ever: dispatch says to stop watching it.
+    EXPECT_TRUE(waitUntil([&] { return !tray.dispatch(); }));
+    EXPECT_TRUE(tray.icons().empty());
+    EXPECT_FALSE(tray.managing());
+}
+
 }  // namespace
 }  // namespace velomar::xembed
