@@ -9,9 +9,10 @@ if(NOT TARGET velomar_fuzz_targets)
     ${CMAKE_CURRENT_LIST_DIR}/targets/AutostartEntryTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/InstanceMessageTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/targets/TrayDecodeTarget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/targets/XEmbedDecodeTarget.cpp
   )
   target_include_directories(velomar_fuzz_targets PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(velomar_fuzz_targets PUBLIC velomar_sim velomar_settings velomar_model
                                                     velomar_linux velomar_instance_message
-                                                    velomar_tray_decode)
+                                                    velomar_tray_decode velomar_xembed_decode)
 endif()

@@ -45,5 +45,8 @@ void fuzzInstanceMessage(std::string_view bytes);
 // What another process on the session bus answers for a tray item: its properties and
 // its menu layout, decoded within their bounds, and the bytes as a watcher entry.
 void fuzzTrayDecode(std::string_view bytes);
+// What any client of the X display sends the X11 tray manager (events) or leaves in its
+// icon windows (properties, pictures), decoded within their bounds.
+void fuzzXEmbedDecode(std::string_view bytes);
 
 }  // namespace velomar::fuzzing

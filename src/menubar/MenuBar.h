@@ -61,6 +61,12 @@ public:
     // panel, unless the menu opens over it. `done` runs once, on the main thread, unless
     // the backend goes first.
     virtual void open(const MenuBarItem& item, OpenCompletion done) = 0;
+    // Opens the menu an item keeps apart from its main action, as open() does, where it
+    // keeps one (an icon of the older X11 tray: its right-button menu, while open() is its
+    // left click); elsewhere the same as open().
+    virtual void openMenu(const MenuBarItem& item, OpenCompletion done) {
+        open(item, std::move(done));
+    }
 
     // --- Hiding -------------------------------------------------------------------------
     // Hides (`hide`) or shows the item, keeping `protecting` (Velomar's own status

@@ -220,7 +220,11 @@ std::string MenuModel::applicationIdentifier() const {
     return platform_.process.bundleIdentifier().value_or("unknown");
 }
 
-void MenuModel::open(const MenuBarItem& item) {
+void MenuModel::open(const MenuBarItem& item) { openItem(item, false); }
+
+void MenuModel::openMenu(const MenuBarItem& item) { openItem(item, true); }
+
+void MenuModel::openItem(const MenuBarItem& item, bool menu) {
     if (movingID_) return;
     const Uuid revision = newRevision();
     actionRevision_ = revision;
@@ -230,11 +234,16 @@ void MenuModel::open(const MenuBarItem& item) {
     if (dismiss) dismiss();
 
     std::weak_ptr<const bool> alive = alive_;
-    menuBar_.open(item, [this, alive, revision](std::optional<std::string> message) {
+    auto opened = [this, alive, revision](std::optional<std::string> message) {
         if (alive.expired() || actionRevision_ != revision) return;
         set(error_, std::move(message));
         writePermissionReport();
-    });
+    };
+    if (menu) {
+        menuBar_.openMenu(item, std::move(opened));
+    } else {
+        menuBar_.open(item, std::move(opened));
+    }
 }
 
 void MenuModel::toggleVisibility(const MenuBarItem& item) {

@@ -161,6 +161,8 @@ public:
     // Closes the panel and opens the item's menu once the menu bar's open delay has
     // passed.
     void open(const MenuBarItem& item);
+    // Opens the menu the item keeps apart from its main action (MenuBar::openMenu).
+    void openMenu(const MenuBarItem& item);
     // Hides a shown item or shows a hidden one through the menu bar, on the next turn
     // of the main thread (the click that asked returns first), between
     // visibilityChangeStarting and visibilityChangeFinished. An item its backend cannot
@@ -177,6 +179,7 @@ public:
     void openLoginSettings();
 
 private:
+    void openItem(const MenuBarItem& item, bool menu);
     template <typename T, typename U>
     void set(T& field, U&& value);
     // The same for a field that decides the visible rows.

@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/ProcessEnvironment.h"
+#include "program/IconOwnerNaming.h"
 #include "program/StartSteps.h"
 #include "settings/VelomarStorage.h"
 #include "tray/naming/DesktopEntries.h"
@@ -31,19 +32,45 @@ bool SessionTrayBackend::sessionBusAnswers(
     return named && QDBusConnection::sessionBus().isConnected();
 }
 
+std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
+    Scheduler& main, int ownPid,
+    const std::function<std::optional<std::string>(const char*)>& variable) {
+    const auto display = variable("DISPLAY");
+    if (!display || display->empty()) return std::nullopt;
+    X11Tray x11;
+    x11.tray = xembed::SystemTray::connect(display->c_str(), main);
+    if (!x11.tray) return std::nullopt;
+    x11.menuBar = std::make_unique<xembed::XEmbedMenuBar>(
+        *x11.tray, main, iconOwnerNaming(DesktopEntries::applicationFolders(variable)), ownPid);
+    x11.events =
+        std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
+                     [tray = x11.tray.get(), events = x11.events.get()] {
+                         if (!tray->dispatch()) events->setEnabled(false);
+                     });
+    return x11;
+}
+
 SessionTrayBackend::SessionTrayBackend(
-    Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems,
-    Random& random, VelomarStorage& storage,
-    const std::function<std::optional<std::string>(const char*)>& variable)
+    Dispatch& dispatch, ProcessEnvironment& process, LoginItemService& loginItems, Random& random,
+    VelomarStorage& storage, const std::function<std::optional<std::string>(const char*)>& variable)
     : tray_(TrayWorld::Setup{QDBusConnection::sessionBus(), dispatch.main(), random,
                              static_cast<int>(process.processIdentifier()),
                              storage.url(TrayWorld::hiddenFileName),
                              DesktopEntries::applicationFolders(variable)}),
-      platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {}
+      x11_(openX11Tray(dispatch.main(), static_cast<int>(process.processIdentifier()), variable)),
+      platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {
+    if (x11_) {
+        combined_ = std::make_unique<CombinedMenuBar>(
+            std::vector<MenuBar*>{&tray_.menuBar(), x11_->menuBar.get()}, dispatch.main());
+    }
+}
 
 // The application prepares in the first turn, while the bus answers are on their way.
 void SessionTrayBackend::start(std::function<void()> prepare, std::function<void()> ready) {
     inNextTurn(steps_, std::move(prepare));
+    // Icons of programs that found no tray dock as soon as they hear of this one.
+    if (x11_) x11_->tray->manage();
     tray_.start(std::move(ready));
 }
 

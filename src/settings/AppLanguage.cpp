@@ -110,6 +110,10 @@ AppLanguage::StringTable makeEnglishStrings() {
          "Its app marks this icon as passive for now; trays leave it out."},
         {"Bu simge artık tepside değil. Listeyi yenileyin.",
          "This icon is no longer in the tray. Refresh the list."},
+        {"Bu simge eski X11 tepsisinden; Velomar onun tepsisiyken başka hiçbir yerde görünmez, "
+         "gizlenemez.",
+         "This icon is from the older X11 tray; while Velomar is its tray it shows nowhere else, "
+         "so it cannot be hidden."},
         {"Menü isteği gönderildi; uygulama açıldığını doğrulamadı. Menü görünmediyse yeniden "
          "deneyebilirsiniz.",
          "The menu request was sent, but the app did not confirm it opened. Try again if no menu "

@@ -132,8 +132,12 @@ ItemListScreen::ItemListScreen(MenuModel& model, ItemIconCache& itemIcons, QWidg
             [this](const RowValues& row, RowControl control) {
                 switch (control) {
                     case RowControl::open:
-                    case RowControl::chevron:
                         model_.open(row.item);
+                        break;
+                    // The item's menu, where it keeps one apart from its main action (an
+                    // icon of the older X11 tray: its right-button menu).
+                    case RowControl::chevron:
+                        model_.openMenu(row.item);
                         break;
                     case RowControl::visibility:
                         model_.toggleVisibility(row.item);

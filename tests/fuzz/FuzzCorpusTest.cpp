@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest,
                                            Target{"favorites", &fuzzFavoritesFile},
                                            Target{"autostart", &fuzzAutostartEntry},
                                            Target{"instance", &fuzzInstanceMessage},
-                                           Target{"tray", &fuzzTrayDecode}),
+                                           Target{"tray", &fuzzTrayDecode},
+                                           Target{"xembed", &fuzzXEmbedDecode}),
                          [](const auto& info) { return std::string(info.param.corpus); });
 
 }  // namespace

@@ -93,6 +93,10 @@ void ChildProcess::signal(int number) const {
     if (!reaped_) ::kill(pid_, number);
 }
 
+void ChildProcess::write(const std::string& text) const {
+    if (input_ >= 0) [[maybe_unused]] auto written = ::write(input_, text.data(), text.size());
+}
+
 void ChildProcess::stop() {
     if (pid_ <= 0 || reaped_) return;
     ::kill(-pid_, SIGKILL);

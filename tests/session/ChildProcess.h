@@ -26,6 +26,8 @@ public:
     // Everything it wrote to standard output and error so far.
     std::string output() const;
     void signal(int number) const;
+    // Writes `text` to its standard input.
+    void write(const std::string& text) const;
     // Kills the group and reaps the process.
     void stop();
     // True once the process has ended (reaped here).

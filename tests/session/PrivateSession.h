@@ -37,6 +37,8 @@ public:
 
     // Starts an X server (once); throws when it does not come up.
     void startDisplay();
+    // Ends the X server, as a display that goes away under its clients.
+    void stopDisplay() { display_.reset(); }
     // Starts a second private bus (once) that serves as the system bus for the programs
     // run here (a daemon such as udisksd and its clients); throws when it does not come up.
     void startSystemBus();

@@ -108,6 +108,11 @@ inline const std::vector<std::pair<std::string, std::string>> expectedEnglish{
      "Its app marks this icon as passive for now; trays leave it out."},
     {"Bu simge artık tepside değil. Listeyi yenileyin.",
      "This icon is no longer in the tray. Refresh the list."},
+    // The older X11 tray, whose icons Velomar keeps in its own containers.
+    {"Bu simge eski X11 tepsisinden; Velomar onun tepsisiyken başka hiçbir yerde görünmez, "
+     "gizlenemez.",
+     "This icon is from the older X11 tray; while Velomar is its tray it shows nowhere else, "
+     "so it cannot be hidden."},
 };
 
 inline const std::vector<std::pair<std::string, std::string>> expectedPrefixes{

@@ -68,9 +68,11 @@ struct Expectation {
 
 // Qt 5's tray icon (KeePassXC, nm-tray) asks once, at its start, whether a tray host is
 // registered; without one it draws in the older X11 system tray for the rest of its life
-// and never puts an item on the bus. Listing those needs Velomar to serve the X11 tray.
+// and never puts an item on the bus. Velomar lists those as the X11 tray's manager, which
+// this fixture (the bus's tray alone) does not start: tests/xembed lists KeePassXC so.
 constexpr const char* qt5FallsBack =
-    "a Qt 5 tray icon started before any tray host uses the older X11 tray for its life";
+    "a Qt 5 tray icon started before any tray host uses the older X11 tray for its life "
+    "(listed by Velomar's X11 tray: see tests/xembed)";
 
 Expectation expected(const Application& application, Situation situation) {
     const std::string name = application.name;
