@@ -82,7 +82,7 @@ std::optional<MenuBarWindow> HiddenSectionController::statusWindow(StatusItem& i
     std::vector<Screen> screens = platform_.screens.screens();
     if (screens.empty()) return std::nullopt;
 
-    Rect converted = ScreenGeometry::toWindowServer(*frame, screens.front().frame.maxY());
+    Rect converted = frame->flipped(screens.front().frame.maxY());
     std::set<ProcessID> hosts = MenuBarWindow::hostPIDs(platform_.workspace.runningApplications());
     return MenuBarWindow::match(converted, platform_.process.processIdentifier(), hosts,
                                 MenuBarWindow::snapshot(platform_.windowServer));

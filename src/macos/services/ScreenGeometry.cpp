@@ -4,16 +4,12 @@
 
 namespace velomar {
 
-Rect ScreenGeometry::toWindowServer(const Rect& rect, double topLine) {
-    return rect.flipped(topLine);
-}
-
 ScreenGeometry ScreenGeometry::of(const std::vector<Screen>& screens) {
     ScreenGeometry result;
     const double topLine = screens.empty() ? 0 : screens.front().frame.maxY();
     result.screens.reserve(screens.size());
     for (const Screen& screen : screens) {
-        result.screens.push_back(toWindowServer(screen.frame, topLine));
+        result.screens.push_back(screen.frame.flipped(topLine));
     }
     for (const Screen& screen : screens) {
         const double inset = screen.safeAreaInsets.top;
@@ -23,7 +19,7 @@ ScreenGeometry ScreenGeometry::of(const std::vector<Screen>& screens) {
         // reach back over the items left of the housing.
         const double width = std::max(0.0, screen.auxiliaryTopRightArea->minX() - left);
         const Rect housing(left, screen.frame.maxY() - inset, width, inset);
-        result.notches.push_back(toWindowServer(housing, topLine));
+        result.notches.push_back(housing.flipped(topLine));
     }
     return result;
 }

@@ -19,10 +19,6 @@ struct ScreenGeometry {
 
     static ScreenGeometry of(const std::vector<Screen>& screens);
 
-    // A screen rectangle (bottom-left origin, y up) in window-server coordinates,
-    // given the maximum y of the first screen.
-    static Rect toWindowServer(const Rect& rect, double topLine);
-
     friend bool operator==(const ScreenGeometry&, const ScreenGeometry&) = default;
 };
 

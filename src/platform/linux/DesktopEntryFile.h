@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-// The desktop entry format (freedesktop's Desktop Entry Specification) as Velomar reads
+// The desktop entry format of freedesktop.org's launchers, as Velomar reads
 // and writes it: the keys of the main group, and the quoting of an Exec value.
 namespace velomar::DesktopEntryFile {
 
