@@ -91,7 +91,7 @@ SystemTray::SystemTray(xcb_connection_t* connection, int screen, Scheduler& main
     }
     // The root tells us when a manager's window goes (its DestroyNotify comes through the
     // window's own mask, set in watchOwner).
-    xcb_flush(connection_);
+    send();
 }
 
 SystemTray::~SystemTray() {
@@ -121,7 +121,7 @@ xcb_timestamp_t SystemTray::serverTime() {
     // A zero-length append changes nothing but brings a PropertyNotify with the server's time.
     xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_.orientation,
                         XCB_ATOM_CARDINAL, 32, 0, nullptr);
-    xcb_flush(connection_);
+    send();
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -141,7 +141,7 @@ void SystemTray::watchOwner(xcb_window_t owner) {
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, owner, XCB_CW_EVENT_MASK, &mask);
     // It may have gone before the mask was set: asked again once the server has it.
-    xcb_flush(connection_);
+    send();
 }
 
 bool SystemTray::manage() {
@@ -182,8 +182,7 @@ bool SystemTray::manage() {
         xcb_destroy_window(connection_, window_);
         window_ = XCB_WINDOW_NONE;
         if (check && check->owner != XCB_WINDOW_NONE) watchOwner(check->owner);
-        xcb_flush(connection_);
-        dispatchLater();
+        send();
         return false;
     }
     // ICCCM: a new manager tells every client on the root.
@@ -197,9 +196,7 @@ bool SystemTray::manage() {
     message.data.data32[2] = window_;
     xcb_send_event(connection_, 0, screen_->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection_);
-    // Events read while waiting for the answers wait in the connection, not on its socket.
-    dispatchLater();
+    send();
     return true;
 }
 
@@ -213,7 +210,7 @@ void SystemTray::release() {
         xcb_set_selection_owner(connection_, XCB_WINDOW_NONE, atoms_.selection, XCB_CURRENT_TIME);
     xcb_destroy_window(connection_, window_);
     window_ = XCB_WINDOW_NONE;
-    xcb_flush(connection_);
+    send();
 }
 
 void SystemTray::giveUp() {
@@ -256,6 +253,11 @@ bool SystemTray::dispatch() {
     return true;
 }
 
+void SystemTray::send() {
+    xcb_flush(connection_);
+    dispatchLater();
+}
+
 void SystemTray::dispatchLater() {
     if (dispatchPosted_) return;
     dispatchPosted_ = true;
@@ -283,7 +285,7 @@ void SystemTray::handle(const TrayEvent& event) {
         } else {
             manage();
         }
-        xcb_flush(connection_);
+        send();
     } else if (const auto* destroyed = std::get_if<Destroyed>(&event)) {
         if (docked_.contains(destroyed->window)) {
             forget(destroyed->window, false);
@@ -326,6 +328,7 @@ void SystemTray::handle(const TrayEvent& event) {
         if (found == docked_.end()) return;
         scheduleCapture(found->second);
     }
+    // Within a dispatch, whose loop reads on from the queue.
     xcb_flush(connection_);
 }
 
@@ -464,7 +467,7 @@ void SystemTray::dock(WindowId window) {
     }
     Docked& placed = docked_.emplace(window, std::move(docked)).first->second;
     showAsAsked(placed);
-    xcb_flush(connection_);
+    send();
     notifyChange();
 }
 
@@ -609,8 +612,7 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
                             XCB_WINDOW_NONE, 0, 0, 0);
         xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME,
                             XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_flush(connection_);
-        dispatchLater();
+        send();
         std::weak_ptr<const bool> alive = alive_;
         main_.postAfter(options_.clickHold, [this, alive, window, sequence = docked.icon.sequence] {
             if (alive.expired()) return;
@@ -620,7 +622,7 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
                                           static_cast<std::uint32_t>(offScreen)};
             xcb_configure_window(connection_, again->second.container,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, away);
-            xcb_flush(connection_);
+            send();
         });
         return true;
     }
@@ -646,8 +648,7 @@ bool SystemTray::click(WindowId window, std::uint8_t button) {
             type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE,
             reinterpret_cast<const char*>(&event));
     }
-    xcb_flush(connection_);
-    dispatchLater();
+    send();
     return true;
 }
 

@@ -129,9 +129,12 @@ private:
     // The next event, from those set aside while waiting for another first.
     xcb_generic_event_t* nextEvent();
     void notifyChange();
-    // Replies may bring events into the connection's queue, where the socket no longer
-    // tells of them: a dispatch in the next turn reads them.
+    // Replies, and writing too (libxcb reads what the server sent while it waits to write),
+    // may bring events into the connection's queue, where the socket no longer tells of
+    // them: a dispatch in the next turn reads them.
     void dispatchLater();
+    // Flushes the requests, and dispatches in the next turn what came in meanwhile.
+    void send();
     xcb_visualid_t argbVisual() const;
     std::optional<std::vector<std::uint8_t>> property(xcb_window_t window, xcb_atom_t atom,
                                                       xcb_atom_t type, std::uint8_t& format,

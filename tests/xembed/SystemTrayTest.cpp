@@ -1,12 +1,15 @@
 #include "PrivateSession.h"
 #include "XClient.h"
 #include "platform/qt/QtMainScheduler.h"
+#include "simulator/VirtualTime.h"
 #include "support/TestApplication.h"
 #include "xembed/SystemTray.h"
 
 #include <QSocketNotifier>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <memory>
 #include <vector>
@@ -201,6 +204,45 @@ TEST_F(SystemTrayTest, AServerThatGoesTakesItsIconsAndLeavesNothingToWatch) {
     EXPECT_TRUE(waitUntil([&] { return !tray.dispatch(); }));
     EXPECT_TRUE(tray.icons().empty());
     EXPECT_FALSE(tray.managing());
+}
+
+// libxcb reads whatever the server sent while it waits to write a request, into a queue the
+// socket no longer tells of: an event that came in so, outside a dispatch, must still be
+// handled, or an icon whose window went stays listed until the next event. Run on the
+// virtual clock, with the socket watched as an event loop watches it.
+TEST(SystemTrayOnVirtualTimeTest, AnEventReadWhileSendingIsHandledThoughTheSocketIsQuiet) {
+    test::PrivateSession session;
+    session.startDisplay();
+    XClient client(session.displayName());
+    sim::VirtualTime time;
+    auto tray = SystemTray::connect(session.displayName().c_str(), time.main());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(tray->manage());
+    const auto readable = [&](int milliseconds) {
+        pollfd socket{tray->fileDescriptor(), POLLIN, 0};
+        return poll(&socket, 1, milliseconds) > 0;
+    };
+    // One turn of the event loop: the socket, then every task due.
+    const auto turn = [&](int milliseconds) {
+        if (readable(milliseconds)) tray->dispatch();
+        time.runUntilIdle();
+    };
+
+    const xcb_window_t window = client.createIcon({});
+    client.requestDock(window);
+    for (int i = 0; i < 100 && tray->find(window) == nullptr; ++i) turn(100);
+    ASSERT_NE(tray->find(window), nullptr);
+    ASSERT_TRUE(tray->click(window, 1));
+    time.runUntilIdle();
+
+    // The window goes while the clicked icon is still held under the pointer; its
+    // notice waits on the socket when the icon is put back off screen.
+    client.destroy(window);
+    client.sync();
+    ASSERT_TRUE(readable(5000));
+    time.advance(SystemTray::Options{}.clickHold);
+    turn(0);
+    EXPECT_EQ(tray->find(window), nullptr);
 }
 
 }  // namespace
