@@ -1,6 +1,7 @@
 #include "xembed/SystemTray.h"
 
 #include "xembed/XEmbedProtocol.h"
+#include "xembed/XcbReply.h"
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
@@ -10,18 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace velomar::xembed {
 
 namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> owned(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
     auto reply = owned(xcb_intern_atom_reply(
@@ -34,8 +28,6 @@ xcb_atom_t intern(xcb_connection_t* connection, const std::string& name) {
 // Where containers wait: left of and above every screen, so that even a container a
 // compositor draws stays out of sight.
 constexpr std::int32_t offScreen = -10000;
-
-constexpr std::uint32_t propertyReadWords = 1024;
 
 }  // namespace
 
@@ -70,6 +62,8 @@ SystemTray::SystemTray(xcb_connection_t* connection, int screen, Scheduler& main
     codes_.traySelection = atoms_.selection;
     codes_.xembedInfo = atoms_.xembedInfo;
     codes_.netWmName = atoms_.netWmName;
+    reader_.emplace(connection_, IconReader::Atoms{atoms_.xembedInfo, atoms_.netWmPid,
+                                                   atoms_.netWmName, atoms_.utf8String});
 
     if (const auto* data = xcb_get_extension_data(connection_, &xcb_composite_id);
         data && data->present) {
@@ -214,9 +208,30 @@ void SystemTray::release() {
 }
 
 void SystemTray::giveUp() {
-    const bool hadIcons = !docked_.empty();
-    while (!docked_.empty()) forget(docked_.begin()->first, true);
-    if (hadIcons) notifyChange();
+    if (docked_.empty()) return;
+    // Nobody may move a window between the look and the move: only one still in our
+    // container goes back, never one another manager embedded meanwhile.
+    xcb_grab_server(connection_);
+    std::vector<std::pair<const Docked*, xcb_query_tree_cookie_t>> trees;
+    trees.reserve(docked_.size());
+    for (const auto& [window, docked] : docked_)
+        trees.emplace_back(&docked, xcb_query_tree(connection_, window));
+    for (const auto& [docked, cookie] : trees) {
+        auto tree = owned(xcb_query_tree_reply(connection_, cookie, nullptr));
+        if (!tree) continue;
+        if (docked->damage != 0) xcb_damage_destroy(connection_, docked->damage);
+        if (tree->parent != docked->container) continue;
+        const WindowId window = docked->icon.window;
+        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &none);
+        xcb_unmap_window(connection_, window);
+        xcb_reparent_window(connection_, window, screen_->root, 0, 0);
+        xcb_change_save_set(connection_, XCB_SET_MODE_DELETE, window);
+    }
+    xcb_ungrab_server(connection_);
+    for (const auto& [window, docked] : docked_) xcb_destroy_window(connection_, docked.container);
+    docked_.clear();
+    notifyChange(true);
 }
 
 xcb_generic_event_t* SystemTray::nextEvent() {
@@ -230,15 +245,20 @@ xcb_generic_event_t* SystemTray::nextEvent() {
 
 bool SystemTray::dispatch() {
     if (lost_) return false;
+    bool more = true;
     for (int handled = 0; handled < options_.eventsPerTurn; ++handled) {
         xcb_generic_event_t* event = nextEvent();
         if (event == nullptr) {
-            if (xcb_connection_has_error(connection_) == 0) return true;
+            if (xcb_connection_has_error(connection_) == 0) {
+                more = false;
+                break;
+            }
             lost_ = true;
             window_ = XCB_WINDOW_NONE;
+            dockRequests_.clear();
             if (!docked_.empty()) {
                 docked_.clear();
-                notifyChange();
+                notifyChange(true);
             }
             return false;
         }
@@ -248,8 +268,11 @@ bool SystemTray::dispatch() {
         std::free(event);
         handle(decoded);
     }
+    // What the events asked to be read, read together.
+    dockRequested();
+    rereadStale();
     // More is waiting: the event loop gets its turn first.
-    dispatchLater();
+    if (more) dispatchLater();
     return true;
 }
 
@@ -272,9 +295,10 @@ void SystemTray::dispatchLater() {
 void SystemTray::handle(const TrayEvent& event) {
     using namespace TrayEvents;
     if (const auto* dockRequest = std::get_if<DockRequest>(&event)) {
-        if (managing()) dock(dockRequest->window);
+        if (managing()) dockRequests_.push_back(dockRequest->window);
     } else if (std::holds_alternative<SelectionLost>(event)) {
         if (!managing()) return;
+        dockRequests_.clear();
         giveUp();
         xcb_destroy_window(connection_, window_);
         window_ = XCB_WINDOW_NONE;
@@ -285,11 +309,10 @@ void SystemTray::handle(const TrayEvent& event) {
         } else {
             manage();
         }
-        send();
     } else if (const auto* destroyed = std::get_if<Destroyed>(&event)) {
         if (docked_.contains(destroyed->window)) {
-            forget(destroyed->window, false);
-            notifyChange();
+            forget(destroyed->window, true);
+            notifyChange(true);
         } else if (foreignOwner_ != XCB_WINDOW_NONE && destroyed->window == foreignOwner_) {
             foreignOwner_ = XCB_WINDOW_NONE;
             manage();
@@ -299,7 +322,7 @@ void SystemTray::handle(const TrayEvent& event) {
         if (found != docked_.end() && reparented->parent != found->second.container) {
             // Its program, or another manager, took it away.
             forget(reparented->window, false);
-            notifyChange();
+            notifyChange(true);
         }
     } else if (const auto* mapRequest = std::get_if<MapRequest>(&event)) {
         if (docked_.contains(mapRequest->window)) xcb_map_window(connection_, mapRequest->window);
@@ -314,15 +337,14 @@ void SystemTray::handle(const TrayEvent& event) {
                                  size);
         }
     } else if (const auto* property = std::get_if<PropertyChanged>(&event)) {
+        // Read once this turn's events are handled, however often it changed meanwhile.
         auto found = docked_.find(property->window);
         if (found == docked_.end()) return;
         if (property->which == PropertyChanged::Which::xembedInfo) {
-            readXEmbedInfo(found->second);
-            showAsAsked(found->second);
+            found->second.infoStale = true;
         } else {
-            readName(found->second);
+            found->second.nameStale = true;
         }
-        notifyChange();
     } else if (const auto* damaged = std::get_if<Damaged>(&event)) {
         auto found = docked_.find(damaged->drawable);
         if (found == docked_.end()) return;
@@ -332,71 +354,89 @@ void SystemTray::handle(const TrayEvent& event) {
     xcb_flush(connection_);
 }
 
-std::optional<std::vector<std::uint8_t>> SystemTray::property(xcb_window_t window, xcb_atom_t atom,
-                                                              xcb_atom_t type, std::uint8_t& format,
-                                                              xcb_atom_t* actualType) {
-    auto reply = owned(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom, type, 0, propertyReadWords),
-        nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
-    format = reply->format;
-    if (actualType != nullptr) *actualType = reply->type;
-    const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
-    const int length = xcb_get_property_value_length(reply.get());
-    return std::vector<std::uint8_t>(value, value + std::max(0, length));
-}
-
-void SystemTray::readName(Docked& docked) {
-    std::uint8_t format = 0;
-    if (auto value = property(docked.icon.window, atoms_.netWmName, atoms_.utf8String, format);
-        value && format == 8) {
-        docked.icon.name = WindowProperty::text(*value, false);
-        if (!docked.icon.name.empty()) return;
+void SystemTray::apply(Docked& docked, const IconReader::Properties& read) {
+    if (read.fields & IconReader::info) {
+        // A window without _XEMBED_INFO is an older client's, shown as it docks.
+        docked.icon.shown = !read.info || read.info->mapped();
+        docked.xembedVersion = read.info ? read.info->version : Protocol::version;
     }
-    xcb_atom_t type = XCB_ATOM_NONE;
-    if (auto value = property(docked.icon.window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY,
-                              format, &type);
-        value && format == 8) {
-        docked.icon.name = WindowProperty::text(*value, type != atoms_.utf8String);
-        return;
+    if (read.fields & IconReader::owner) {
+        docked.icon.pid = read.pid;
+        docked.icon.wmClass = read.wmClass;
     }
-    docked.icon.name.clear();
-}
-
-void SystemTray::readXEmbedInfo(Docked& docked) {
-    std::uint8_t format = 0;
-    const auto value =
-        property(docked.icon.window, atoms_.xembedInfo, XCB_GET_PROPERTY_TYPE_ANY, format);
-    const auto info = value ? WindowProperty::xembedInfo(format, *value) : std::nullopt;
-    // A window without the property is an older client's, shown as it docks.
-    docked.icon.shown = !info || info->mapped();
+    if (read.fields & IconReader::name) docked.icon.name = read.name;
 }
 
 void SystemTray::showAsAsked(Docked& docked) {
     if (docked.icon.shown) {
         xcb_map_window(connection_, docked.icon.window);
-        scheduleCapture(docked);
+        // Mapped, it is drawn, which Damage tells: read before that, it would show nothing
+        // yet and hold its real picture back for a capture interval.
+        if (docked.damage == 0) scheduleCapture(docked);
     } else {
         xcb_unmap_window(connection_, docked.icon.window);
     }
 }
 
-void SystemTray::dock(WindowId window) {
-    if (docked_.contains(window) || docked_.size() >= options_.maxIcons) return;
-    // Never the root, nor a window of this connection (a container, the selection's):
-    // embedding those would take the screen or the tray itself apart.
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    if (window == screen_->root || (window & ~setup->resource_id_mask) == setup->resource_id_base)
-        return;
-    auto geometry =
-        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-    auto attributes = owned(xcb_get_window_attributes_reply(
-        connection_, xcb_get_window_attributes(connection_, window), nullptr));
-    // Gone already, or not a window one can embed.
-    if (!geometry || !attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return;
+void SystemTray::rereadStale() {
+    std::vector<IconReader::Request> requests;
+    for (auto& [window, docked] : docked_) {
+        const unsigned fields =
+            (docked.infoStale ? IconReader::info : 0U) | (docked.nameStale ? IconReader::name : 0U);
+        if (fields != 0) requests.push_back({window, fields});
+        docked.infoStale = docked.nameStale = false;
+    }
+    if (requests.empty()) return;
+    bool listChanged = false;
+    for (const IconReader::Properties& read : reader_->properties(requests)) {
+        Docked& docked = docked_.at(read.window);
+        const bool wasListed = listed(docked);
+        apply(docked, read);
+        if (read.fields & IconReader::info) showAsAsked(docked);
+        listChanged = listChanged || listed(docked) != wasListed;
+    }
+    notifyChange(listChanged);
+    send();
+}
 
+void SystemTray::dockRequested() {
+    if (dockRequests_.empty()) return;
+    std::vector<WindowId> asked = std::exchange(dockRequests_, {});
+    // Never the root, nor a window of this connection (a container, the selection's):
+    // embedding those would take the screen or the tray itself apart. A window asked for
+    // twice is docked once.
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    std::vector<WindowId> windows;
+    for (const WindowId window : asked) {
+        if (docked_.size() + windows.size() >= options_.maxIcons) break;
+        if (window == screen_->root ||
+            (window & ~setup->resource_id_mask) == setup->resource_id_base ||
+            docked_.contains(window) ||
+            std::find(windows.begin(), windows.end(), window) != windows.end())
+            continue;
+        windows.push_back(window);
+    }
+    if (windows.empty()) return;
+    std::vector<IconReader::Request> requests;
+    for (const IconReader::Embeddable& window : reader_->embeddable(windows)) {
+        embed(window);
+        requests.push_back(
+            {window.window, IconReader::info | IconReader::owner | IconReader::name});
+    }
+    bool listChanged = false;
+    for (const IconReader::Properties& read : reader_->properties(requests)) {
+        Docked& docked = docked_.at(read.window);
+        apply(docked, read);
+        announce(docked);
+        listChanged = listChanged || listed(docked);
+    }
+    if (listChanged) notifyChange(true);
+    send();
+}
+
+void SystemTray::embed(const IconReader::Embeddable& window) {
     Docked docked;
-    docked.icon.window = window;
+    docked.icon.window = window.window;
     docked.icon.sequence = ++sequence_;
     const auto size = static_cast<std::uint16_t>(options_.iconSize);
 
@@ -405,12 +445,12 @@ void SystemTray::dock(WindowId window) {
     docked.container = xcb_generate_id(connection_);
     const xcb_colormap_t colormap = xcb_generate_id(connection_);
     xcb_create_colormap(connection_, XCB_COLORMAP_ALLOC_NONE, colormap, screen_->root,
-                        attributes->visual);
+                        window.visual);
     const std::uint32_t values[] = {
         0, 0, 1, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         colormap};
-    xcb_create_window(connection_, geometry->depth, docked.container, screen_->root, offScreen,
-                      offScreen, size, size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, attributes->visual,
+    xcb_create_window(connection_, window.depth, docked.container, screen_->root, offScreen,
+                      offScreen, size, size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, window.visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
                           XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                       values);
@@ -426,75 +466,62 @@ void SystemTray::dock(WindowId window) {
 
     const std::uint32_t iconEvents =
         XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &iconEvents);
+    xcb_change_window_attributes(connection_, window.window, XCB_CW_EVENT_MASK, &iconEvents);
     // Should Velomar die, the server hands the icon back to the root itself.
-    xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, window);
-    xcb_unmap_window(connection_, window);
-    xcb_reparent_window(connection_, window, docked.container, 0, 0);
+    xcb_change_save_set(connection_, XCB_SET_MODE_INSERT, window.window);
+    xcb_unmap_window(connection_, window.window);
+    xcb_reparent_window(connection_, window.window, docked.container, 0, 0);
     const std::uint32_t place[] = {0, 0, size, size, 0};
-    xcb_configure_window(connection_, window,
+    xcb_configure_window(connection_, window.window,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
                          place);
+    docked_.emplace(window.window, std::move(docked));
+}
 
-    std::uint8_t format = 0;
-    const auto infoValue = property(window, atoms_.xembedInfo, XCB_GET_PROPERTY_TYPE_ANY, format);
-    const auto info = infoValue ? WindowProperty::xembedInfo(format, *infoValue) : std::nullopt;
-    docked.icon.shown = !info || info->mapped();
-    if (auto pid = property(window, atoms_.netWmPid, XCB_ATOM_CARDINAL, format))
-        docked.icon.pid = WindowProperty::processID(format, *pid);
-    if (auto wmClass = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, format);
-        wmClass && format == 8)
-        docked.icon.wmClass = WindowProperty::wmClass(*wmClass);
-    readName(docked);
-
+void SystemTray::announce(Docked& docked) {
     xcb_client_message_event_t notify{};
     notify.response_type = XCB_CLIENT_MESSAGE;
     notify.format = 32;
-    notify.window = window;
+    notify.window = docked.icon.window;
     notify.type = atoms_.xembed;
     notify.data.data32[0] = XCB_CURRENT_TIME;
     notify.data.data32[1] = Protocol::embeddedNotify;
     notify.data.data32[3] = docked.container;
-    notify.data.data32[4] = std::min(info ? info->version : Protocol::version, Protocol::version);
-    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+    notify.data.data32[4] = std::min(docked.xembedVersion, Protocol::version);
+    xcb_send_event(connection_, 0, docked.icon.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&notify));
 
     xcb_map_window(connection_, docked.container);
     if (codes_.damageFirstEvent != 0) {
         docked.damage = xcb_generate_id(connection_);
-        xcb_damage_create(connection_, docked.damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_damage_create(connection_, docked.damage, docked.icon.window,
+                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        // Listed once it has drawn, or once the wait is over.
+        docked.awaitingPicture = true;
+        std::weak_ptr<const bool> alive = alive_;
+        main_.postAfter(options_.firstPictureWait, [this, alive, window = docked.icon.window,
+                                                    sequence = docked.icon.sequence] {
+            if (alive.expired()) return;
+            auto found = docked_.find(window);
+            if (found == docked_.end() || found->second.icon.sequence != sequence ||
+                !found->second.awaitingPicture)
+                return;
+            found->second.awaitingPicture = false;
+            if (listed(found->second)) notifyChange(true);
+        });
     }
-    Docked& placed = docked_.emplace(window, std::move(docked)).first->second;
-    showAsAsked(placed);
-    send();
-    notifyChange();
+    showAsAsked(docked);
 }
 
-void SystemTray::forget(WindowId window, bool handBackWindow) {
+void SystemTray::forget(WindowId window, bool windowGone) {
     auto found = docked_.find(window);
     if (found == docked_.end()) return;
-    if (handBackWindow) handBack(found->second);
-    if (found->second.damage != 0 && handBackWindow)
+    // A window that went took its damage object with it.
+    if (found->second.damage != 0 && !windowGone)
         xcb_damage_destroy(connection_, found->second.damage);
     xcb_destroy_window(connection_, found->second.container);
     docked_.erase(found);
-}
-
-void SystemTray::handBack(const Docked& docked) {
-    // Nobody may move the window between the look and the move: only one still in our
-    // container goes back, never one another manager embedded meanwhile.
-    xcb_grab_server(connection_);
-    auto tree = owned(xcb_query_tree_reply(
-        connection_, xcb_query_tree(connection_, docked.icon.window), nullptr));
-    if (tree && tree->parent == docked.container) {
-        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-        xcb_change_window_attributes(connection_, docked.icon.window, XCB_CW_EVENT_MASK, &none);
-        xcb_unmap_window(connection_, docked.icon.window);
-        xcb_reparent_window(connection_, docked.icon.window, screen_->root, 0, 0);
-        xcb_change_save_set(connection_, XCB_SET_MODE_DELETE, docked.icon.window);
-    }
-    xcb_ungrab_server(connection_);
 }
 
 void SystemTray::scheduleCapture(Docked& docked) {
@@ -508,60 +535,51 @@ void SystemTray::scheduleCapture(Docked& docked) {
     main_.postAfter(delay,
                     [this, alive, window = docked.icon.window, sequence = docked.icon.sequence] {
                         if (alive.expired()) return;
-                        auto found = docked_.find(window);
-                        if (found == docked_.end() || found->second.icon.sequence != sequence)
-                            return;
-                        capture(window);
-                        // Events that came in with the picture wait in the connection, not on its
-                        // socket.
-                        dispatch();
+                        // Read with every other picture due now.
+                        captures_.emplace_back(window, sequence);
+                        if (capturePosted_) return;
+                        capturePosted_ = true;
+                        main_.post([this, alive] {
+                            if (alive.expired()) return;
+                            capturePosted_ = false;
+                            captureDue();
+                        });
                     });
 }
 
-void SystemTray::capture(WindowId window) {
-    Docked& docked = docked_.at(window);
-    docked.captureScheduled = false;
-    docked.lastCapture = main_.now();
-    // What was damaged is read now; what changes after brings the next notice.
-    if (docked.damage != 0) xcb_damage_subtract(connection_, docked.damage, XCB_NONE, XCB_NONE);
-    if (!docked.icon.shown) return;
-    auto geometry =
-        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-    if (!geometry) return;
-    const int width = std::min<int>(geometry->width, options_.iconSize);
-    const int height = std::min<int>(geometry->height, options_.iconSize);
-    auto image = owned(xcb_get_image_reply(
-        connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0U),
-        nullptr));
-    if (!image) return;
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    std::uint8_t bitsPerPixel = 0;
-    std::uint8_t scanlinePad = 0;
-    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == image->depth) {
-            bitsPerPixel = formats.data->bits_per_pixel;
-            scanlinePad = formats.data->scanline_pad;
-        }
+void SystemTray::captureDue() {
+    std::vector<WindowId> windows;
+    const TimePoint now = main_.now();
+    for (const auto& [window, sequence] : std::exchange(captures_, {})) {
+        auto found = docked_.find(window);
+        if (found == docked_.end() || found->second.icon.sequence != sequence) continue;
+        Docked& docked = found->second;
+        docked.captureScheduled = false;
+        docked.lastCapture = now;
+        // What was damaged is read now; what changes after brings the next notice.
+        if (docked.damage != 0) xcb_damage_subtract(connection_, docked.damage, XCB_NONE, XCB_NONE);
+        if (docked.icon.shown) windows.push_back(window);
     }
-    auto pixels = WindowProperty::pixels(
-        std::span<const std::uint8_t>(
-            xcb_get_image_data(image.get()),
-            static_cast<std::size_t>(std::max(0, xcb_get_image_data_length(image.get())))),
-        width, height, image->depth, bitsPerPixel, scanlinePad,
-        setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
-    if (!pixels) return;
-    if (docked.icon.picture && *docked.icon.picture == *pixels) return;
-    docked.icon.picture = std::make_shared<const ImagePixels>(std::move(*pixels));
-    notifyChange();
+    bool changed = false;
+    bool listChanged = false;
+    for (IconReader::Picture& picture : reader_->pictures(windows, options_.iconSize)) {
+        Docked& docked = docked_.at(picture.window);
+        if (docked.awaitingPicture) {
+            docked.awaitingPicture = false;
+            listChanged = listChanged || listed(docked);
+        }
+        if (docked.icon.picture && *docked.icon.picture == picture.pixels) continue;
+        docked.icon.picture = std::make_shared<const ImagePixels>(std::move(picture.pixels));
+        changed = true;
+    }
+    if (changed || listChanged) notifyChange(listChanged);
+    send();
 }
 
 std::vector<const SystemTray::Icon*> SystemTray::icons() const {
     std::vector<const Icon*> result;
     for (const auto& [window, docked] : docked_) {
-        if (docked.icon.shown) result.push_back(&docked.icon);
+        if (listed(docked)) result.push_back(&docked.icon);
     }
     std::sort(result.begin(), result.end(),
               [](const Icon* a, const Icon* b) { return a->sequence < b->sequence; });
@@ -570,19 +588,21 @@ std::vector<const SystemTray::Icon*> SystemTray::icons() const {
 
 const SystemTray::Icon* SystemTray::find(WindowId window) const {
     auto found = docked_.find(window);
-    return found == docked_.end() || !found->second.icon.shown ? nullptr : &found->second.icon;
+    return found == docked_.end() || !listed(found->second) ? nullptr : &found->second.icon;
 }
 
-void SystemTray::notifyChange() {
-    if (notifyPosted_) return;
-    notifyPosted_ = true;
+void SystemTray::notifyChange(bool listed) {
     const TimePoint now = main_.now();
-    const TimePoint due = lastNotify_ + options_.changeInterval;
-    const Duration delay = lastNotify_ == TimePoint{} || due <= now ? Duration::zero() : due - now;
+    const Duration interval = listed ? options_.listChangeInterval : options_.changeInterval;
+    const TimePoint due = lastNotify_ == TimePoint{} ? now : std::max(now, lastNotify_ + interval);
+    if (notifyDue_ && *notifyDue_ <= due) return;
+    // None posted, or one due later: this one is told first, and the other is dropped.
+    notifyDue_ = due;
+    const std::uint64_t generation = ++notifyGeneration_;
     std::weak_ptr<const bool> alive = alive_;
-    main_.postAfter(delay, [this, alive] {
-        if (alive.expired()) return;
-        notifyPosted_ = false;
+    main_.postAfter(due - now, [this, alive, generation] {
+        if (alive.expired() || generation != notifyGeneration_) return;
+        notifyDue_.reset();
         lastNotify_ = main_.now();
         if (changed_) changed_();
     });

@@ -2,6 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/Scheduler.h"
+#include "xembed/IconReader.h"
 #include "xembed/TrayEvent.h"
 #include "xembed/WindowProperty.h"
 
@@ -28,10 +29,14 @@ namespace velomar::xembed {
 // release() and the destructor give the selection up and hand every icon window back to
 // the root, unmapped, so that its program can dock elsewhere.
 //
+// An icon is listed once it has drawn its first picture (or `firstPictureWait` after it
+// docked, for one that draws nothing), so that its row comes whole.
+//
 // Bounded whatever the clients do: at most `maxIcons` icons, every icon the size this
-// tray gives it, a picture read at most once per `captureInterval` per icon, changes told
-// at most once per `changeInterval`, and at most `eventsPerTurn` events handled before the
-// event loop gets its turn back.
+// tray gives it, a picture read at most once per `captureInterval` per icon, icons that
+// come or go told at most once per `listChangeInterval` and any other change at most once
+// per `changeInterval`, and at most `eventsPerTurn` events handled before the event loop
+// gets its turn back. What the server is asked while handling them is asked in batches.
 //
 // Threads: the thread of `main` only. The connection is this object's own, so that it
 // serves the X display (also XWayland's) whatever platform Qt runs on.
@@ -43,6 +48,9 @@ public:
         std::size_t maxIcons = 64;
         Duration captureInterval = std::chrono::milliseconds(100);
         Duration changeInterval = std::chrono::milliseconds(100);
+        // A frame.
+        Duration listChangeInterval = std::chrono::milliseconds(16);
+        Duration firstPictureWait = std::chrono::milliseconds(500);
         int eventsPerTurn = 256;
         // How long a clicked icon stays under the pointer before it goes back off screen.
         Duration clickHold = std::chrono::milliseconds(300);
@@ -108,27 +116,42 @@ private:
         Icon icon;
         xcb_window_t container = XCB_WINDOW_NONE;
         std::uint32_t damage = 0;
+        // The XEmbed version its _XEMBED_INFO speaks.
+        std::uint32_t xembedVersion = 0;
         bool captureScheduled = false;
+        // Docked, not listed before its first picture (or the wait for it) is over.
+        bool awaitingPicture = false;
         TimePoint lastCapture{};
+        // Changed since they were read: read again at the end of the turn.
+        bool infoStale = false;
+        bool nameStale = false;
     };
 
     SystemTray(xcb_connection_t* connection, int screen, Scheduler& main, Options options);
 
     void handle(const TrayEvent& event);
-    void dock(WindowId window);
-    void forget(WindowId window, bool handBack);
-    void handBack(const Docked& docked);
-    void readName(Docked& docked);
-    void readXEmbedInfo(Docked& docked);
+    // Docks the windows this turn's requests asked for, reading them all in one batch.
+    void dockRequested();
+    // Puts the window in a container of its own.
+    void embed(const IconReader::Embeddable& window);
+    // Tells the icon it is embedded, and starts following what it draws.
+    void announce(Docked& docked);
+    void apply(Docked& docked, const IconReader::Properties& read);
+    // Reads again, in one batch, the properties that changed this turn.
+    void rereadStale();
+    void forget(WindowId window, bool windowGone);
     void showAsAsked(Docked& docked);
     void scheduleCapture(Docked& docked);
-    void capture(WindowId window);
+    // Reads every picture that is due, in one batch.
+    void captureDue();
     void giveUp();
     void watchOwner(xcb_window_t owner);
     xcb_timestamp_t serverTime();
     // The next event, from those set aside while waiting for another first.
     xcb_generic_event_t* nextEvent();
-    void notifyChange();
+    // `listed`: an icon came or went from the list (told sooner than other changes).
+    void notifyChange(bool listed);
+    bool listed(const Docked& docked) const { return docked.icon.shown && !docked.awaitingPicture; }
     // Replies, and writing too (libxcb reads what the server sent while it waits to write),
     // may bring events into the connection's queue, where the socket no longer tells of
     // them: a dispatch in the next turn reads them.
@@ -136,9 +159,6 @@ private:
     // Flushes the requests, and dispatches in the next turn what came in meanwhile.
     void send();
     xcb_visualid_t argbVisual() const;
-    std::optional<std::vector<std::uint8_t>> property(xcb_window_t window, xcb_atom_t atom,
-                                                      xcb_atom_t type, std::uint8_t& format,
-                                                      xcb_atom_t* actualType = nullptr);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -151,11 +171,19 @@ private:
     xcb_window_t window_ = XCB_WINDOW_NONE;
     // The other manager's selection window, watched so that Velomar steps in when it goes.
     xcb_window_t foreignOwner_ = XCB_WINDOW_NONE;
+    std::optional<IconReader> reader_;
     std::map<WindowId, Docked> docked_;
+    // Asked for in this turn, docked at its end.
+    std::vector<WindowId> dockRequests_;
+    // Icons whose picture is due, with their docking sequence, read together.
+    std::vector<std::pair<WindowId, std::uint64_t>> captures_;
+    bool capturePosted_ = false;
     std::uint64_t sequence_ = 0;
     std::deque<xcb_generic_event_t*> setAside_;
     std::function<void()> changed_;
-    bool notifyPosted_ = false;
+    // When the posted notice is due; absent while none is posted.
+    std::optional<TimePoint> notifyDue_;
+    std::uint64_t notifyGeneration_ = 0;
     bool lost_ = false;
     bool dispatchPosted_ = false;
     TimePoint lastNotify_{};

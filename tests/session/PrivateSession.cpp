@@ -102,8 +102,8 @@ void PrivateSession::startDisplay() {
         // -noreset: the server would otherwise start over whenever its last client leaves,
         // refusing whoever connects meanwhile.
         display_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-noreset", "-screen",
-                                     "0", "1280x800x24"},
+            std::vector<std::string>{"Xvfb", displayName_, "-nolisten", "tcp", "-noreset",
+                                     "-screen", "0", "1280x800x24"},
             std::vector<std::string>{}, root() / ("xvfb-" + std::to_string(number) + ".log"));
         const auto ours = [&] {
             std::ifstream in(lock);
@@ -119,20 +119,30 @@ void PrivateSession::startDisplay() {
     throw std::runtime_error("Xvfb did not start on any display number");
 }
 
-void PrivateSession::startCompositor() {
+void PrivateSession::startCompositor(bool xwayland) {
     if (compositor_) return;
     const std::filesystem::path run = root() / "run";
     waylandDisplay_ = "wayland-velomar";
     // The headless backend has no input devices, so weston makes no seat; the CPU renderer
     // needs no GPU. Its helper clients (the shell's panel and background) run in its
-    // process group and go with it.
+    // process group and go with it, XWayland too.
+    std::vector<std::string> argv{"weston",      "--backend=headless-backend.so", "--use-pixman",
+                                  "--no-config", "--socket=" + waylandDisplay_,   "--width=1280",
+                                  "--height=800"};
+    if (xwayland) argv.emplace_back("--xwayland");
     compositor_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman",
-                                 "--no-config", "--socket=" + waylandDisplay_, "--width=1280",
-                                 "--height=800"},
-        std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "weston.log");
+        argv, std::vector<std::string>{"XDG_RUNTIME_DIR=" + run.string()}, root() / "weston.log");
     if (!waitUntil([&] { return accepts(run / waylandDisplay_); }))
         throw std::runtime_error("weston did not start: " + compositor_->output());
+    if (!xwayland) return;
+    // weston picks the display number itself and says which.
+    const std::string said = "xserver listening on display ";
+    std::string::size_type at = std::string::npos;
+    if (!waitUntil([&] { return (at = compositor_->output().find(said)) != std::string::npos; }))
+        throw std::runtime_error("weston's XWayland did not listen: " + compositor_->output());
+    const std::string output = compositor_->output();
+    const auto begin = at + said.size();
+    displayName_ = output.substr(begin, output.find_first_of("\r\n", begin) - begin);
 }
 
 std::vector<std::string> PrivateSession::environment() const {

@@ -48,8 +48,10 @@ public:
     std::string displayName() const { return displayName_; }
 
     // Starts a Wayland compositor (once): weston's headless backend, drawn by its CPU
-    // renderer, with no input seat; throws when it does not come up.
-    void startCompositor();
+    // renderer, with no input seat; throws when it does not come up. With `xwayland`, it
+    // serves an X display too (XWayland, started by weston on the first client), which
+    // becomes this session's display; startDisplay() must not have been called then.
+    void startCompositor(bool xwayland = false);
     // Its socket's name in the runtime folder, empty before startCompositor().
     std::string waylandDisplay() const { return waylandDisplay_; }
 

@@ -11,7 +11,9 @@
 
 #include <poll.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace velomar::xembed {
@@ -29,9 +31,14 @@ XClient::IconWindow coloured(std::uint32_t colour) {
 // Velomar's X11 tray on a private X server, and a client of ours that docks icons in it.
 class SystemTrayTest : public ::testing::Test {
 protected:
-    SystemTrayTest() {
+    enum class Server { xvfb, xwayland };
+    explicit SystemTrayTest(Server server = Server::xvfb) {
         test::qtApplication();
-        session_.startDisplay();
+        if (server == Server::xwayland) {
+            session_.startCompositor(true);
+        } else {
+            session_.startDisplay();
+        }
         client_ = std::make_unique<XClient>(session_.displayName());
     }
     ~SystemTrayTest() override { stopTray(); }
@@ -206,43 +213,85 @@ TEST_F(SystemTrayTest, AServerThatGoesTakesItsIconsAndLeavesNothingToWatch) {
     EXPECT_FALSE(tray.managing());
 }
 
+// The X display a Wayland compositor serves to X11 programs: weston's XWayland.
+class SystemTrayOnXWaylandTest : public SystemTrayTest {
+protected:
+    SystemTrayOnXWaylandTest() : SystemTrayTest(Server::xwayland) {}
+};
+
+TEST_F(SystemTrayOnXWaylandTest, ServesTheDisplayAsOnAnXServer) {
+    SystemTray& tray = startTray();
+    ASSERT_TRUE(tray.managing());
+    const xcb_window_t window = dock(coloured(0x3366CC));
+    ASSERT_NE(tray.find(window), nullptr);
+    EXPECT_EQ(colourOf(*tray.find(window)), 0xFF3366CCU);
+    EXPECT_EQ(client_->sizeOf(window), (std::pair<int, int>{32, 32}));
+    client_->paint(window, 0x00AA00);
+    EXPECT_TRUE(waitUntil(
+        [&] { return tray.find(window) && colourOf(*tray.find(window)) == 0xFF00AA00U; }));
+
+    stopTray();
+    EXPECT_EQ(client_->parentOf(window), client_->root());
+    EXPECT_EQ(client_->trayOwner(), XCB_WINDOW_NONE);
+}
+
+// The tray on the virtual clock, its socket watched as an event loop watches it: a dispatch
+// when the socket is readable, then every task that is due.
+class SystemTrayOnVirtualTimeTest : public ::testing::Test {
+protected:
+    SystemTrayOnVirtualTimeTest() {
+        session_.startDisplay();
+        client_ = std::make_unique<XClient>(session_.displayName());
+        tray_ = SystemTray::connect(session_.displayName().c_str(), time_.main());
+        if (!tray_ || !tray_->manage()) throw std::runtime_error("no tray");
+    }
+
+    bool readable(int milliseconds) const {
+        pollfd socket{tray_->fileDescriptor(), POLLIN, 0};
+        return poll(&socket, 1, milliseconds) > 0;
+    }
+    // Turns of the event loop, each waiting a little for the server, until `done` holds.
+    bool turnUntil(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 100 && !done(); ++turn) {
+            if (readable(100)) tray_->dispatch();
+            time_.runUntilIdle();
+        }
+        return done();
+    }
+
+    test::PrivateSession session_;
+    std::unique_ptr<XClient> client_;
+    sim::VirtualTime time_;
+    std::unique_ptr<SystemTray> tray_;
+};
+
 // libxcb reads whatever the server sent while it waits to write a request, into a queue the
 // socket no longer tells of: an event that came in so, outside a dispatch, must still be
-// handled, or an icon whose window went stays listed until the next event. Run on the
-// virtual clock, with the socket watched as an event loop watches it.
-TEST(SystemTrayOnVirtualTimeTest, AnEventReadWhileSendingIsHandledThoughTheSocketIsQuiet) {
-    test::PrivateSession session;
-    session.startDisplay();
-    XClient client(session.displayName());
-    sim::VirtualTime time;
-    auto tray = SystemTray::connect(session.displayName().c_str(), time.main());
-    ASSERT_TRUE(tray);
-    ASSERT_TRUE(tray->manage());
-    const auto readable = [&](int milliseconds) {
-        pollfd socket{tray->fileDescriptor(), POLLIN, 0};
-        return poll(&socket, 1, milliseconds) > 0;
-    };
-    // One turn of the event loop: the socket, then every task due.
-    const auto turn = [&](int milliseconds) {
-        if (readable(milliseconds)) tray->dispatch();
-        time.runUntilIdle();
-    };
-
-    const xcb_window_t window = client.createIcon({});
-    client.requestDock(window);
-    for (int i = 0; i < 100 && tray->find(window) == nullptr; ++i) turn(100);
-    ASSERT_NE(tray->find(window), nullptr);
-    ASSERT_TRUE(tray->click(window, 1));
-    time.runUntilIdle();
+// handled, or an icon whose window went stays listed until the next event.
+TEST_F(SystemTrayOnVirtualTimeTest, AnEventReadWhileSendingIsHandledThoughTheSocketIsQuiet) {
+    const xcb_window_t window = client_->createIcon({});
+    client_->requestDock(window);
+    ASSERT_TRUE(turnUntil([&] { return tray_->find(window) != nullptr; }));
+    ASSERT_TRUE(tray_->click(window, 1));
+    time_.runUntilIdle();
 
     // The window goes while the clicked icon is still held under the pointer; its
     // notice waits on the socket when the icon is put back off screen.
-    client.destroy(window);
-    client.sync();
+    client_->destroy(window);
     ASSERT_TRUE(readable(5000));
-    time.advance(SystemTray::Options{}.clickHold);
-    turn(0);
-    EXPECT_EQ(tray->find(window), nullptr);
+    time_.advance(SystemTray::Options{}.clickHold);
+    if (readable(0)) tray_->dispatch();
+    time_.runUntilIdle();
+    EXPECT_EQ(tray_->find(window), nullptr);
+}
+
+// A row comes whole: an icon is not listed before the first picture it draws is read.
+TEST_F(SystemTrayOnVirtualTimeTest, AnIconIsListedWithTheFirstPictureItDraws) {
+    const xcb_window_t window = client_->createIcon({});
+    client_->requestDock(window);
+    ASSERT_TRUE(turnUntil([&] { return tray_->find(window) != nullptr; }));
+    ASSERT_NE(tray_->find(window)->picture, nullptr);
+    EXPECT_EQ(tray_->find(window)->picture->argb.front(), 0xFFFF0000U);
 }
 
 }  // namespace
