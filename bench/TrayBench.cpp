@@ -16,6 +16,7 @@
 // Times are wall-clock: the work is mostly waiting on other processes.
 
 #include "EmptyWindowChild.h"
+#include "JoinSession.h"
 #include "MainThreadWatch.h"
 #include "PrivateSession.h"
 #include "RealTimeRatios.h"
@@ -23,13 +24,10 @@
 #include "ShownContent.h"
 #include "TrayListing.h"
 #include "TrayStart.h"
-#include "tray/watcher/StatusNotifierWatcher.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 
 #include <algorithm>
 #include <cstdio>
@@ -113,8 +111,8 @@ void listing(benchmark::State& state, TrayListing& tray, RegisteredItems& items,
     }
     const std::string name = listingName(way, size);
     for (auto _ : state) {
-        const auto run = way == Way::naive ? tray.naive(size)
-                                           : tray.velomar(size, way == Way::velomar);
+        const auto run =
+            way == Way::naive ? tray.naive(size) : tray.velomar(size, way == Way::velomar);
         if (!run) {
             state.SkipWithError("the rows were not all painted");
             break;
@@ -168,8 +166,8 @@ void record(Observed& observed, Starter starter, const TrayStart::Start& started
 // meanwhile weighs on each alike. A first start of Velomar before them, not counted, warms
 // the caches every program reads (fonts, icon themes, Qt's plugins) and writes down what
 // the stock program is to show. A program whose start did not paint is measured no more.
-void measureStarts(const test::PrivateSession& session, RegisteredItems& items,
-                   Observed& observed, const Programs& programs) {
+void measureStarts(const test::PrivateSession& session, RegisteredItems& items, Observed& observed,
+                   const Programs& programs) {
     if (!items.ensure(startItems)) throw std::runtime_error("the items did not all register");
     const auto first = startOnce(session, programs, observed, Starter::velomar);
     if (!first || !first->shown) return;
@@ -281,23 +279,7 @@ int main(int argc, char** argv) {
 
     try {
         test::PrivateSession session;
-        session.startDisplay();
-        // This process joins the session too (its bus, folders and home), before it first
-        // touches the bus; it keeps drawing offscreen.
-        for (const std::string& entry : session.environment()) {
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name != "QT_QPA_PLATFORM")
-                ::setenv(name.c_str(), entry.c_str() + name.size() + 1, 1);
-        }
-        ::unsetenv("VELOMAR_DESKTOP");
-        session.start("watcher", {"status-notifier-watcher"});
-        if (!test::waitUntil([] {
-                return QDBusConnection::sessionBus()
-                    .interface()
-                    ->isServiceRegistered(QString::fromLatin1(StatusNotifierWatcher::serviceName))
-                    .value();
-            }))
-            throw std::runtime_error("the watcher did not start");
+        joinSession(session);
 
         RegisteredItems items(session, VELOMAR_BUS_ITEM);
         TrayListing tray(argc, argv);
