@@ -1,7 +1,6 @@
 #include "menubar/CombinedMenuBar.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 namespace velomar {
@@ -133,12 +132,7 @@ void CombinedMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) 
         }
         // Unchanged since its last scan: its last answer, the known items read from it.
         pending->fresh[part] = *last_[part];
-        std::unordered_map<std::string, const MenuBarItem*> byID;
-        for (const MenuBarItem& item : *last_[part]) byID.emplace(item.record.id, &item);
-        for (MenuBarItem& item : knownByPart[part]) {
-            auto found = byID.find(item.record.id);
-            pending->reread[part].push_back(found != byID.end() ? *found->second : std::move(item));
-        }
+        pending->reread[part] = Scan::reread(*last_[part], std::move(knownByPart[part]));
     }
     if (reading.empty()) main_.post([finish] { finish(); });
 }

@@ -31,6 +31,11 @@ public:
         // The items passed in as known, each read afresh where it can be (its place,
         // its hidden flag) and unchanged on any doubt; same order.
         std::vector<MenuBarItem> known;
+
+        // `known` read from `fresh`, for a menu bar that reads everything afresh: each
+        // item as `fresh` has it (the same id), else unchanged.
+        static std::vector<MenuBarItem> reread(const std::vector<MenuBarItem>& fresh,
+                                               std::vector<MenuBarItem> known);
     };
     using ScanCompletion = std::function<void(Scan)>;
     // Absent when the menu opened, else a message for the user.

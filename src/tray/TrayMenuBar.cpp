@@ -18,7 +18,6 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 namespace velomar {
 
@@ -155,15 +154,8 @@ void TrayMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) {
     main_.post([this, alive, known = std::move(known), done = std::move(done)]() mutable {
         if (alive.expired()) return;
         Scan result;
-        std::unordered_map<std::string, const MenuBarItem*> byID;
-        std::vector<Listed> now = listed();
-        for (Listed& entry : now) result.fresh.push_back(std::move(entry.item));
-        for (const MenuBarItem& item : result.fresh) byID.emplace(item.record.id, &item);
-        result.known.reserve(known.size());
-        for (MenuBarItem& item : known) {
-            auto found = byID.find(item.record.id);
-            result.known.push_back(found != byID.end() ? *found->second : std::move(item));
-        }
+        for (Listed& entry : listed()) result.fresh.push_back(std::move(entry.item));
+        result.known = Scan::reread(result.fresh, std::move(known));
         done(std::move(result));
     });
 }

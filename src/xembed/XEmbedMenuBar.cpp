@@ -5,7 +5,6 @@
 #include "xembed/XEmbedMessages.h"
 
 #include <set>
-#include <unordered_map>
 
 namespace velomar::xembed {
 
@@ -92,13 +91,7 @@ void XEmbedMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) {
         if (alive.expired()) return;
         Scan result;
         result.fresh = items();
-        std::unordered_map<std::string, const MenuBarItem*> byID;
-        for (const MenuBarItem& item : result.fresh) byID.emplace(item.record.id, &item);
-        result.known.reserve(known.size());
-        for (MenuBarItem& item : known) {
-            auto found = byID.find(item.record.id);
-            result.known.push_back(found != byID.end() ? *found->second : std::move(item));
-        }
+        result.known = Scan::reread(result.fresh, std::move(known));
         done(std::move(result));
     });
 }
