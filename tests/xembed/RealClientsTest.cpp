@@ -180,8 +180,12 @@ TEST_F(RealClientsTest, IconsDockAgainAfterARestartAndLeaveForAnotherManager) {
     startTray();
     ChildProcess& program = start("status-icon", {"/usr/bin/python3", statusIconClient});
     ASSERT_TRUE(waitForApplication("status_icon.py")) << program.output();
-    const std::vector<WindowId> windows = iconWindows();
-    ASSERT_EQ(windows.size(), 1U);
+    // GTK may put its first window away for one of the tray's visual and dock that instead.
+    std::vector<WindowId> windows;
+    ASSERT_TRUE(waitUntil([&] {
+        windows = iconWindows();
+        return windows.size() == 1;
+    }));
 
     // Velomar ended: the icon's window is the root's again, and nothing shows it; unless GTK,
     // hearing that the tray went, has already put it away to make a new one for the next.
