@@ -210,6 +210,18 @@ protected:
     }
 
     // What the watcher and Velomar's host know, for a failure's message.
+    // What the watcher answers an application that asks whether a tray host is there.
+    std::string hostRegistered() {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
+        const QDBusMessage answer = otherConnection(QStringLiteral("diagnosis")).call(get);
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+            return "no answer: " + answer.errorMessage().toStdString();
+        return answer.arguments().front().value<QDBusVariant>().variant().toBool() ? "yes" : "no";
+    }
+
     std::string known() {
         std::ostringstream out;
         out << "\nthe watcher lists:";
@@ -297,7 +309,9 @@ TEST_P(RealApplicationsTest, IsListedOpensAndHides) {
 
     // Listed once, named as a user knows it, with its title and an icon of its own.
     std::optional<MenuBarItem> row;
-    ASSERT_TRUE(waitForListing(app, [&] { return (row = rowNow()).has_value(); })) << app->output() << known();
+    ASSERT_TRUE(waitForListing(app, [&] { return (row = rowNow()).has_value(); }))
+        << app->output() << known() << "\nthe application " << (app->exited() ? "has ended" : "runs")
+        << (onTheBus(*app) ? ", on the bus" : ", not on the bus") << "; a host registered: " << hostRegistered();
     const std::vector<MenuBarItem> rows = scan();
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [&](const MenuBarItem& item) { return item.record.application == application().rowName; }),

@@ -97,6 +97,26 @@ TEST_F(SessionTest, UnderAnotherWatcherItListsButCannotHide) {
     EXPECT_TRUE(answer.arguments().front().value<QDBusVariant>().variant().toBool());
 }
 
+// A watcher that has taken its name but serves nothing yet (one starting beside Velomar)
+// refuses the host at first: Velomar asks again until it is registered, and only then is
+// ready, for a Qt application looks for a host once, at its start.
+TEST_F(SessionTest, AWatcherStillStartingHasTheHostRegisteredOnceItServes) {
+    ChildProcess& foreign = startClient(
+        "watcher", {"/usr/bin/python3", (clientFolder() / "bare_watcher.py").string(), "--late", "400"});
+    ASSERT_TRUE(waitUntil([&] {
+        return connection().interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    })) << foreign.output();
+    startWorld();
+
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage answer = otherConnection(QStringLiteral("probe")).call(get);
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    EXPECT_TRUE(answer.arguments().front().value<QDBusVariant>().variant().toBool());
+}
+
 // Trays leave out an item whose application calls it Passive: Velomar lists it with the
 // hidden ones, and its eye says why it cannot show it, under any watcher.
 TEST_F(SessionTest, APassiveItemIsListedWithTheHiddenOnesAndItsEyeSaysWhy) {

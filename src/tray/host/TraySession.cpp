@@ -6,6 +6,7 @@
 #include "tray/watcher/WatcherList.h"
 
 #include <QDBusMessage>
+#include <QTimer>
 
 namespace velomar {
 
@@ -131,11 +132,30 @@ void TraySession::registerHost() {
     QDBusMessage call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                        QStringLiteral("RegisterStatusNotifierHost"));
     call << hostService();
-    BusCalls::send(connection_, call, startTimeoutMs, this, [this](const QDBusMessage&) {
+    const int registration = ++registration_;
+    BusCalls::send(connection_, call, startTimeoutMs, this, [this, registration](const QDBusMessage& answer) {
+        if (registration != registration_) return;
+        if (answer.type() == QDBusMessage::ErrorMessage && registerAttempt_ + 1 < registerAttempts) {
+            registerHostAgain();
+            return;
+        }
+        registerAttempt_ = 0;
         if (!ready_) return;
         auto ready = std::move(ready_);
         ready_ = nullptr;
         ready();
+    });
+}
+
+void TraySession::registerHostAgain() {
+    const int delay = registerRetryMs << registerAttempt_;
+    ++registerAttempt_;
+    const int registration = registration_;
+    QTimer::singleShot(delay, this, [this, registration] {
+        if (registration != registration_) return;
+        // Its list may have failed the same way.
+        if (!watcher_) followForeignWatcher();
+        registerHost();
     });
 }
 
@@ -177,6 +197,7 @@ void TraySession::nameOwnerChanged(const QString& name, const QString&, const QS
     // Another program's watcher that restarted knows nothing of us or of the items it
     // had: register again and read its list afresh.
     if (name != watcherService || newOwner.isEmpty() || !hiding_ || watcher_) return;
+    registerAttempt_ = 0;
     followForeignWatcher();
     registerHost();
 }

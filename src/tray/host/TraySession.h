@@ -33,6 +33,11 @@ public:
 
     static constexpr const char* plasmaService = BusNames::plasmaService;
     static constexpr int startTimeoutMs = 5000;
+    // A watcher that refuses the host (one that has taken its name but serves no object
+    // yet, as when it starts beside Velomar at login) is asked again after this, doubling,
+    // so many times.
+    static constexpr int registerRetryMs = 100;
+    static constexpr int registerAttempts = 7;
 
     TraySession(QDBusConnection connection, int ownPid,
                 std::vector<std::filesystem::path> applicationFolders,
@@ -40,7 +45,8 @@ public:
     ~TraySession() override;
 
     // Decides the watcher and the way of hiding and registers our host. `ready` runs
-    // once on the main thread when the host is registered (or the watcher refused it):
+    // once on the main thread when the host is registered (or the watcher refused it every
+    // time it was asked):
     // only then may the application create its own tray icon, since Qt looks for a host
     // once, at its first icon.
     void start(std::function<void()> ready);
@@ -74,6 +80,8 @@ private:
     // `then` gets nothing when the watcher did not answer.
     void readForeignWatcher(std::function<void(std::optional<QStringList> entries)> then);
     void registerHost();
+    // Asks the watcher again later: it refused the host.
+    void registerHostAgain();
 
     QDBusConnection connection_;
     int ownPid_;
@@ -84,6 +92,9 @@ private:
     std::optional<Hiding> hiding_;
     std::function<void()> ready_;
     bool following_ = false;
+    int registerAttempt_ = 0;
+    // Counts the registrations begun, so that the answer or retry of an older one drops out.
+    int registration_ = 0;
     bool rereadingWatcher_ = false;
 };
 

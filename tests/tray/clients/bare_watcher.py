@@ -2,6 +2,10 @@
 # A StatusNotifierWatcher that lists each item by its connection alone (":1.16"), even when
 # the item registered an object path, and keeps no other record of where it lives: a host
 # has to find the item on the connection itself.
+# With "--late MS" it takes its name first and serves its object only MS milliseconds later,
+# as a watcher that is still starting does.
+import sys
+
 import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
@@ -54,7 +58,13 @@ class Watcher(dbus.service.Object):
 
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
-Watcher(bus)
-bus.request_name(WATCHER)
+late = int(sys.argv[sys.argv.index("--late") + 1]) if "--late" in sys.argv else None
+if late is None:
+    Watcher(bus)
+    bus.request_name(WATCHER)
+else:
+    bus.request_name(WATCHER)
+    watchers = []
+    GLib.timeout_add(late, lambda: watchers.append(Watcher(bus)) and False)
 print("watching", flush=True)
 GLib.MainLoop().run()
