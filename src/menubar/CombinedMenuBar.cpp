@@ -91,11 +91,9 @@ void CombinedMenuBar::scan(std::vector<MenuBarItem> known, ScanCompletion done) 
     pending->reread.resize(parts_.size());
     pending->done = std::move(done);
     // Items no part made (none should come) stay as they are.
-    std::vector<std::optional<std::size_t>> partOf(known.size());
     std::vector<std::vector<MenuBarItem>> knownByPart(parts_.size());
     for (std::size_t i = 0; i < known.size(); ++i) {
         if (auto routed = route(known[i])) {
-            partOf[i] = routed->part;
             pending->knownOf[routed->part].push_back(i);
             knownByPart[routed->part].push_back(std::move(routed->item));
         }

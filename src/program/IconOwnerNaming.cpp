@@ -1,18 +1,11 @@
 #include "program/IconOwnerNaming.h"
 
-#include "tray/naming/DesktopEntries.h"
 #include "tray/naming/TrayNaming.h"
-
-#include <future>
-#include <memory>
 
 namespace velomar {
 
 xembed::XEmbedMenuBar::OwnerNaming iconOwnerNaming(
-    std::vector<std::filesystem::path> applicationFolders) {
-    auto entries = std::async(std::launch::async, [folders = std::move(applicationFolders)] {
-                       return std::make_shared<const DesktopEntries>(folders);
-                   }).share();
+    std::shared_future<std::shared_ptr<const DesktopEntries>> entries) {
     return [entries](int pid) -> std::optional<xembed::XEmbedMenuBar::Owner> {
         const std::vector<std::string> names = processProgramNames(pid);
         if (names.empty()) return std::nullopt;

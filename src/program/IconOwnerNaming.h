@@ -1,17 +1,18 @@
 #pragma once
 
+#include "tray/naming/DesktopEntries.h"
 #include "xembed/XEmbedMenuBar.h"
 
-#include <filesystem>
-#include <vector>
+#include <future>
+#include <memory>
 
 namespace velomar {
 
 // The programs of the X11 tray's icons, named as the session tray names its items' owners
 // (TrayNaming: the desktop entry a user sees, else the program, a script rather than its
-// interpreter). The desktop entries of `applicationFolders` are read once, off the main
-// thread, from the moment this is made; the first naming waits for them.
+// interpreter), by the desktop entries being read for the tray (TrayHost::desktopEntries);
+// the first naming waits for them.
 xembed::XEmbedMenuBar::OwnerNaming iconOwnerNaming(
-    std::vector<std::filesystem::path> applicationFolders);
+    std::shared_future<std::shared_ptr<const DesktopEntries>> entries);
 
 }  // namespace velomar

@@ -33,7 +33,7 @@ bool SessionTrayBackend::sessionBusAnswers(
 }
 
 std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
-    Scheduler& main, int ownPid,
+    Scheduler& main, int ownPid, const TrayHost& host,
     const std::function<std::optional<std::string>(const char*)>& variable) {
     const auto display = variable("DISPLAY");
     if (!display || display->empty()) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<SessionTrayBackend::X11Tray> SessionTrayBackend::openX11Tray(
     x11.tray = xembed::SystemTray::connect(display->c_str(), main);
     if (!x11.tray) return std::nullopt;
     x11.menuBar = std::make_unique<xembed::XEmbedMenuBar>(
-        *x11.tray, main, iconOwnerNaming(DesktopEntries::applicationFolders(variable)), ownPid);
+        *x11.tray, main, iconOwnerNaming(host.desktopEntries()), ownPid);
     x11.events =
         std::make_unique<QSocketNotifier>(x11.tray->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(x11.events.get(), &QSocketNotifier::activated, x11.events.get(),
@@ -58,7 +58,8 @@ SessionTrayBackend::SessionTrayBackend(
                              static_cast<int>(process.processIdentifier()),
                              storage.url(TrayWorld::hiddenFileName),
                              DesktopEntries::applicationFolders(variable)}),
-      x11_(openX11Tray(dispatch.main(), static_cast<int>(process.processIdentifier()), variable)),
+      x11_(openX11Tray(dispatch.main(), static_cast<int>(process.processIdentifier()),
+                       tray_.session().host(), variable)),
       platform_{dispatch, tray_.statusBar(), loginItems, codeSigning_, process, random} {
     if (x11_) {
         combined_ = std::make_unique<CombinedMenuBar>(

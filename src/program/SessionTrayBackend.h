@@ -61,8 +61,9 @@ private:
         std::unique_ptr<xembed::XEmbedMenuBar> menuBar;
         std::unique_ptr<QSocketNotifier> events;
     };
+    // Its icons are named by the desktop entries `host` reads.
     static std::optional<X11Tray> openX11Tray(
-        Scheduler& main, int ownPid,
+        Scheduler& main, int ownPid, const TrayHost& host,
         const std::function<std::optional<std::string>(const char*)>& variable);
 
     UnsignedCode codeSigning_;

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -51,10 +53,14 @@ protected:
         events_ = std::make_unique<QSocketNotifier>(tray_->fileDescriptor(), QSocketNotifier::Read);
         QObject::connect(events_.get(), &QSocketNotifier::activated, events_.get(),
                          [this] { tray_->dispatch(); });
+        const std::vector<std::filesystem::path> folders{
+            session_.root() / "home" / ".local" / "share" / "applications",
+            "/usr/share/applications"};
         menuBar_ = std::make_unique<XEmbedMenuBar>(
             *tray_, scheduler_,
-            iconOwnerNaming({session_.root() / "home" / ".local" / "share" / "applications",
-                             "/usr/share/applications"}));
+            iconOwnerNaming(std::async(std::launch::async, [folders] {
+                                return std::make_shared<const DesktopEntries>(folders);
+                            }).share()));
         ASSERT_TRUE(tray_->manage());
     }
     void stopTray() {

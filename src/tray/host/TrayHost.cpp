@@ -49,7 +49,7 @@ TrayHost::TrayHost(QDBusConnection connection, int ownPid,
         auto entries = std::make_shared<const DesktopEntries>(folders);
         QMetaObject::invokeMethod(self.data(), "desktopEntriesRead", Qt::QueuedConnection);
         return entries;
-    });
+    }).share();
 }
 
 TrayHost::~TrayHost() {
@@ -57,7 +57,7 @@ TrayHost::~TrayHost() {
 }
 
 void TrayHost::desktopEntriesRead() {
-    if (!readingEntries_.valid()) return;
+    if (desktopEntries_ || !readingEntries_.valid()) return;
     desktopEntries_ = readingEntries_.get();
     bool any = false;
     for (auto& [entry, tracked] : tracked_) {

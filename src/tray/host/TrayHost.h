@@ -96,6 +96,11 @@ public:
     // Reads every item again that has no call out (the ones not read yet at once), unless
     // the last reread was less than `rereadIntervalMs` ago.
     void reread();
+    // The desktop entries, read beside the main thread from construction on, for whoever
+    // else names processes by them (get() waits until they are read).
+    std::shared_future<std::shared_ptr<const DesktopEntries>> desktopEntries() const {
+        return readingEntries_;
+    }
 
     // The items ready to list, in registration order.
     std::vector<const TrayItem*> readyItems() const;
@@ -173,7 +178,7 @@ private:
     QElapsedTimer lastReread_;
     std::function<void()> changed_;
     std::shared_ptr<const DesktopEntries> desktopEntries_;
-    std::future<std::shared_ptr<const DesktopEntries>> readingEntries_;
+    std::shared_future<std::shared_ptr<const DesktopEntries>> readingEntries_;
 };
 
 }  // namespace velomar
